@@ -1,0 +1,86 @@
+#pragma once
+// The controls of the main window, named as the window names them.
+//
+// The calculation logic and the window commands address controls only through
+// this enum; captions and texts are data, never identifiers. The enumerators
+// keep the window's own control names so that code reads like the layout.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace calc {
+
+enum class Ctl {
+    // Labels
+    Label1,
+    Label2,
+    lblBinary2,
+    lblBinary3,
+    lblBinary4,
+    lblCluster,
+    lblEst,
+    lblNumPart,
+    lblPower,
+    lblPerSig,
+    lblSig,
+    lblMethod,
+    lblAve,
+    lblICC,
+    lblsd,
+    lblsd2,
+    lblProp1,
+    lblProp2,
+    lblProp3,
+    lblProp4,
+    lblNumPerGroup,
+    lblDescribe,
+    lblNumClusters,
+    lblLanguage,
+    lblIdent,
+    lblDecimal,
+    // Text fields: five inputs, then the two results
+    txtAve,
+    txtICC,
+    txtsd,
+    txtControl,
+    txtInter,
+    txtNum,
+    txtNumClusters,
+    // Drop-down lists
+    cmbMethod,
+    cmbPower,
+    cmbSig,
+    // Buttons
+    cmdCalc,
+    cmdClear,
+    cmdExit,
+    // Decoration
+    Frame1,
+    Line1,
+};
+
+inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Ctl::Line1) + 1;
+
+// The control's name, e.g. "txtControl".
+std::string_view ControlName(Ctl c);
+
+// Input fields raise a Change event when their text changes.
+constexpr bool IsInputField(Ctl c) {
+    return c == Ctl::txtAve || c == Ctl::txtICC || c == Ctl::txtsd || c == Ctl::txtControl ||
+           c == Ctl::txtInter;
+}
+
+constexpr bool IsTextField(Ctl c) {
+    return IsInputField(c) || c == Ctl::txtNum || c == Ctl::txtNumClusters;
+}
+
+constexpr bool IsList(Ctl c) {
+    return c == Ctl::cmbMethod || c == Ctl::cmbPower || c == Ctl::cmbSig;
+}
+
+constexpr bool IsLabel(Ctl c) {
+    return static_cast<std::size_t>(c) <= static_cast<std::size_t>(Ctl::lblDecimal);
+}
+
+} // namespace calc

@@ -1,0 +1,29 @@
+#pragma once
+// Method recognition: the text of cmbMethod decides the method. Every
+// comparison is exact and case-sensitive, with nothing trimmed.
+
+#include <string_view>
+
+namespace calc {
+
+enum class Method { BinaryOutcome, ContinuousOutcome, ClusterBinary, ClusterContinuous };
+
+inline constexpr std::string_view kBinaryOutcome = "binary outcome";
+inline constexpr std::string_view kContinuousOutcome = "continuous outcome";
+
+// The binary family: every text that contains "binary" (the pattern "*binary*").
+constexpr bool IsBinaryFamily(std::string_view methodText) {
+    return methodText.find("binary") != std::string_view::npos;
+}
+
+constexpr Method RecogniseMethod(std::string_view methodText) {
+    if (methodText == kBinaryOutcome) {
+        return Method::BinaryOutcome;
+    }
+    if (methodText == kContinuousOutcome) {
+        return Method::ContinuousOutcome;
+    }
+    return IsBinaryFamily(methodText) ? Method::ClusterBinary : Method::ClusterContinuous;
+}
+
+} // namespace calc

@@ -1,0 +1,107 @@
+#include "calc/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using calc::IsNumeric;
+using calc::TextToDouble;
+
+struct NumericCase {
+    std::string text;
+    char mark;
+    std::optional<double> value; // std::nullopt: fails the numeric test
+};
+
+std::ostream& operator<<(std::ostream& os, const NumericCase& c) {
+    return os << '"' << c.text << "\" with mark '" << c.mark << '\'';
+}
+
+class NumericTest : public testing::TestWithParam<NumericCase> {};
+
+TEST_P(NumericTest, ReadsExactlyTheAcceptedTexts) {
+    const NumericCase& c = GetParam();
+    EXPECT_EQ(IsNumeric(c.text, c.mark), c.value.has_value()) << '"' << c.text << '"';
+    EXPECT_EQ(TextToDouble(c.text, c.mark), c.value) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Point, NumericTest,
+    testing::Values(NumericCase{"0.25", '.', 0.25}, NumericCase{"2", '.', 2.0},
+                    NumericCase{"25", '.', 25.0}, NumericCase{".5", '.', 0.5},
+                    NumericCase{"5.", '.', 5.0}, NumericCase{"  -0.2\t", '.', -0.2},
+                    NumericCase{"+3", '.', 3.0}, NumericCase{"1e3", '.', 1000.0},
+                    NumericCase{"2.5E-1", '.', 0.25}, NumericCase{"1e+2", '.', 100.0},
+                    NumericCase{"007", '.', 7.0}, NumericCase{"1e-400", '.', 0.0},
+                    NumericCase{"0.1", '.', 0.1},
+                    // refused
+                    NumericCase{"", '.', std::nullopt}, NumericCase{" ", '.', std::nullopt},
+                    NumericCase{"abc", '.', std::nullopt}, NumericCase{".", '.', std::nullopt},
+                    NumericCase{"1.000.5", '.', std::nullopt},
+                    NumericCase{"1,000", '.', std::nullopt}, NumericCase{"0,25", '.', std::nullopt},
+                    NumericCase{"$5", '.', std::nullopt}, NumericCase{"0x10", '.', std::nullopt},
+                    NumericCase{"inf", '.', std::nullopt}, NumericCase{"nan", '.', std::nullopt},
+                    NumericCase{"1e", '.', std::nullopt}, NumericCase{"1e+", '.', std::nullopt},
+                    NumericCase{"e5", '.', std::nullopt}, NumericCase{"--1", '.', std::nullopt},
+                    NumericCase{"1 2", '.', std::nullopt}, NumericCase{"1e400", '.', std::nullopt},
+                    NumericCase{"-1e99999999999999999999", '.', std::nullopt},
+                    NumericCase{"\n1", '.', std::nullopt},
+                    NumericCase{"\xEF\xBC\x91", '.', std::nullopt})); // fullwidth digit one
+
+INSTANTIATE_TEST_SUITE_P(Comma, NumericTest,
+                         testing::Values(NumericCase{"0,25", ',', 0.25}, NumericCase{"2", ',', 2.0},
+                                         NumericCase{"1,000,5", ',', std::nullopt},
+                                         NumericCase{"0.25", ',', std::nullopt},
+                                         NumericCase{",", ',', std::nullopt}));
+
+TEST(NumericTest, ValueIsCorrectlyRounded) {
+    EXPECT_EQ(TextToDouble("0.30000000000000004", '.'), 0.30000000000000004);
+    EXPECT_EQ(TextToDouble("4.9406564584124654e-324", '.'),
+              std::numeric_limits<double>::denorm_min());
+    EXPECT_EQ(TextToDouble("1.7976931348623157e308", '.'), std::numeric_limits<double>::max());
+    const std::string longFraction = "0." + std::string(5000, '0') + "1e5000";
+    EXPECT_EQ(TextToDouble(longFraction, '.'), 0.1);
+}
+
+TEST(RoundingTest, ExactHalvesGoToTheEvenNeighbour) {
+    struct Case {
+        double in, out;
+    };
+    for (const Case c : {Case{292.5, 292}, Case{293.5, 294}, Case{6.5, 6}, Case{7.5, 8},
+                         Case{0.5, 0}, Case{1.5, 2}, Case{-0.5, 0}, Case{-1.5, -2},
+                         Case{292.4999999, 292}, Case{292.5000001, 293}, Case{571.35, 571},
+                         Case{28.55, 29}, Case{4503599627370497.0, 4503599627370497.0}}) {
+        EXPECT_EQ(calc::RoundHalfEven(c.in), c.out) << c.in;
+    }
+    EXPECT_TRUE(std::isinf(calc::RoundHalfEven(INFINITY)));
+    EXPECT_TRUE(std::isnan(calc::RoundHalfEven(NAN)));
+}
+
+TEST(WholeNumberTest, ConvertsToTheNearestInt32OrNothing) {
+    EXPECT_EQ(calc::ToLong(20.5), 20);
+    EXPECT_EQ(calc::ToLong(21.5), 22);
+    EXPECT_EQ(calc::ToLong(292.5), 292);
+    EXPECT_EQ(calc::ToLong(2147483647.0), 2147483647);
+    EXPECT_EQ(calc::ToLong(2147483647.4), 2147483647);
+    EXPECT_EQ(calc::ToLong(-2147483648.0), -2147483647 - 1);
+    EXPECT_EQ(calc::ToLong(2147483647.5), std::nullopt);
+    EXPECT_EQ(calc::ToLong(-2147483648.6), std::nullopt);
+    EXPECT_EQ(calc::ToLong(INFINITY), std::nullopt);
+    EXPECT_EQ(calc::ToLong(NAN), std::nullopt);
+}
+
+TEST(NumberTextTest, WritesPlainDigits) {
+    EXPECT_EQ(calc::NumberText(586), "586");
+    EXPECT_EQ(calc::NumberText(static_cast<std::int64_t>(293.0)), "293");
+    EXPECT_EQ(calc::NumberText(0), "0");
+    EXPECT_EQ(calc::NumberText(-12), "-12");
+    EXPECT_EQ(calc::NumberText(999999999999999), "999999999999999");
+}
+
+} // namespace
