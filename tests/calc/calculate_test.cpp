@@ -92,6 +92,7 @@ TEST_P(CalculateTest, FollowsTheFixedOrder) {
                   (std::vector<fake::Message>{{c.message, calc::Buttons::Ok, c.title}}));
     }
     EXPECT_EQ(window.Focus(), c.focus) << calc::ControlName(window.Focus().value_or(Ctl::Line1));
+    EXPECT_LE(window.FocusMoves().size(), 2u) << "the focus moves once at most";
     for (const auto& [field, text] : inputs) {
         const bool emptied = std::find(c.emptied.begin(), c.emptied.end(), field) != c.emptied.end();
         EXPECT_EQ(window.GetText(field), emptied ? "" : text) << calc::ControlName(field);

@@ -45,6 +45,7 @@ void FakeWindow::SetCaption(Ctl label, std::string_view caption) {
 void FakeWindow::SetFocus(Ctl control) {
     if (IsShown(control)) {
         m_focus = control;
+        m_focusMoves.push_back(control);
     }
 }
 

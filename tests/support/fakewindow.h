@@ -54,6 +54,8 @@ public:
 
     const std::string& Caption(calc::Ctl label) const;
     std::optional<calc::Ctl> Focus() const { return m_focus; }
+    // Every move of the focus that took effect, oldest first.
+    const std::vector<calc::Ctl>& FocusMoves() const { return m_focusMoves; }
     const std::vector<Message>& Messages() const { return m_messages; }
     void ClearMessages() { m_messages.clear(); }
     bool Closed() const { return m_closed; }
@@ -72,6 +74,7 @@ private:
 
     std::array<Control, calc::kControlCount> m_controls;
     std::optional<calc::Ctl> m_focus;
+    std::vector<calc::Ctl> m_focusMoves;
     std::vector<Message> m_messages;
     std::deque<calc::Answer> m_answers;
     bool m_closed = false;
