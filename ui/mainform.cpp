@@ -30,8 +30,11 @@ void MainForm::cmbSig_Click() {
 }
 
 void MainForm::DescribeChoices() {
-    const std::string line = "(" + m_window.GetText(Ctl::cmbPower) + " power; " +
-                             m_window.GetText(Ctl::cmbSig) + " significance; two-sided test)";
+    std::string line = "(";
+    line += m_window.GetText(Ctl::cmbPower);
+    line += " power; ";
+    line += m_window.GetText(Ctl::cmbSig);
+    line += " significance; two-sided test)";
     m_window.SetCaption(Ctl::lblDescribe, line);
 }
 
