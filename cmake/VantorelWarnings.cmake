@@ -6,10 +6,6 @@ function(vantorel_warnings target)
     target_compile_options(${target} PRIVATE
       -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual
       -Wconversion -Wsign-conversion -Wshadow
-      $<$<BOOL:${VANTOREL_WERROR}>:-Werror>
-      # GCC 12 at -O3 in C++20 reports an overlapping memcpy inside
-      # std::string for "literal" + string, a known false positive that would
-      # stop Release builds (ui/mainform.cpp); it stays a warning.
-      $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_GREATER_EQUAL:$<CXX_COMPILER_VERSION>,12>>:-Wno-error=restrict>)
+      $<$<BOOL:${VANTOREL_WERROR}>:-Werror>)
   endif()
 endfunction()
