@@ -6,8 +6,6 @@
 
 include(GNUInstallDirs)
 
-set(VANTOREL_APP_ID org.vantorel.Vantorel)
-
 if(TARGET vantorel)
   install(TARGETS vantorel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/dist/linux/"
