@@ -7,12 +7,18 @@
 # each run records
 #   - the time from just before the process is started until the X server
 #     maps its window titled "Vantorel" (the MapNotify event, as xev reports
-#     it on the root window), and
+#     it on the root window),
 #   - the peak resident memory of the process (GNU time's %M), which is read
 #     when the process is ended a moment after its window was mapped, so that
-#     it includes the first painting of the window.
-# It prints the medians of both and the ratios program/baseline, and beside
-# the median time the least, which a busy machine disturbs less.
+#     it includes the first painting of the window, and
+#   - the processor time that all its threads used until then (from
+#     /proc/PID/task/*/schedstat, in nanoseconds).
+# It prints the medians of each and their ratios program/baseline, and beside
+# the median time to map the least. The time to map is what a user waits for,
+# but other work on the machine stretches it, and a busy machine makes the
+# ratio of the medians wander by a tenth or more. So it also prints the median
+# of the ratios of the two runs of each round, which share the machine's load
+# of the moment; on a busy machine that, and the processor time, tell more.
 #
 # Options:
 #   --runs N          runs of each program, at least 10 (default 15)
@@ -26,8 +32,9 @@
 # (time); exits with status 77 when one is missing. Both programs run with
 # the same environment, on the xcb platform, with their own runtime folder.
 # Each is started once before the measured runs so that both find the
-# libraries and fonts in the page cache. Runs alternate in the order
-# program, baseline, baseline, program, ... so that neither always goes first.
+# libraries and fonts in the page cache. Each round runs both, in the order
+# program, baseline, then baseline, program, and so on, so that neither always
+# goes first.
 set -euo pipefail
 
 runs=15
@@ -145,9 +152,10 @@ next_event() {
 }
 
 # run_once PATH: starts PATH, waits for its window, keeps it up for $settle
-# seconds, ends it and sets $map_us (microseconds to the map) and $rss_kib.
+# seconds, ends it and sets $map_us (microseconds to the map), $cpu_us and
+# $rss_kib.
 run_once() {
-    local path=$1 t0 info child
+    local path=$1 t0 info child stat ns rest
     : >"$work/rss"
     : >"$work/output"
     t0=$EPOCHREALTIME
@@ -164,6 +172,11 @@ run_once() {
     sleep "$settle"
     child=$(program_pid)
     [ -n "$child" ] || { tail -n 20 "$work/output" >&2; die "$path ended by itself"; }
+    cpu_us=0
+    for stat in /proc/"$child"/task/*/schedstat; do
+        read -r ns rest <"$stat" || continue
+        cpu_us=$((cpu_us + ns / 1000))
+    done
     kill "$child"
     wait "$time_pid" || true
     time_pid=
@@ -179,7 +192,7 @@ run_once() {
 }
 
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-echo "start-up until the window is mapped, and peak resident memory"
+echo "start-up: time until the window is mapped, processor time and peak resident memory"
 echo "build $build (${build_type:-build type unknown}), display $DISPLAY, $runs runs each"
 case $build_type in
     Release|RelWithDebInfo|MinSizeRel) ;;
@@ -195,9 +208,10 @@ for ((i = 0; i < runs; i++)); do
     if ((i % 2 == 0)); then order=(program baseline); else order=(baseline program); fi
     for role in "${order[@]}"; do
         if [ "$role" = program ]; then run_once "$program"; else run_once "$baseline"; fi
-        echo "$map_us $rss_kib" >>"$work/$role.txt"
+        echo "$map_us $rss_kib $cpu_us" >>"$work/$role.txt"
         [ "$verbose" -eq 0 ] || awk -v i=$((i + 1)) -v r="$role" -v t="$map_us" -v m="$rss_kib" \
-            'BEGIN { printf "  run %2d %-8s %8.1f ms %8.1f MiB\n", i, r, t / 1000, m / 1024 }'
+            -v c="$cpu_us" 'BEGIN { printf "  run %2d %-8s %8.1f ms to map %8.1f ms CPU %8.1f MiB\n",
+                                    i, r, t / 1000, c / 1000, m / 1024 }'
     done
 done
 
@@ -206,12 +220,25 @@ stat() {
     sort -n -k"$2,$2" "$1" | awk -v c="$2" '{ v[NR] = $c }
         END { print ((NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2), v[1] }'
 }
+# The ratios program/baseline of each round: the lines of both files are in
+# the order of the rounds.
+paste "$work/program.txt" "$work/baseline.txt" \
+    | awk '{ print $1 / $4, $2 / $5, $3 / $6 }' >"$work/rounds.txt"
 awk -v pn="${program#"$build/"}" -v bn="${baseline#"$build/"}" \
     -v pt="$(stat "$work/program.txt" 1)" -v bt="$(stat "$work/baseline.txt" 1)" \
-    -v pm="$(stat "$work/program.txt" 2)" -v bm="$(stat "$work/baseline.txt" 2)" 'BEGIN {
-    split(pt, p); split(bt, b); split(pm, q); split(bm, c)
-    printf "%-38s %25s %12s\n", "medians", "time to map (least)", "peak RSS"
-    printf "%-38s %11.1f ms (%6.1f ms) %8.1f MiB\n", "program  " pn, p[1] / 1000, p[2] / 1000, q[1] / 1024
-    printf "%-38s %11.1f ms (%6.1f ms) %8.1f MiB\n", "baseline " bn, b[1] / 1000, b[2] / 1000, c[1] / 1024
-    printf "%-38s %14.3f (%9.3f) %12.3f\n", "ratio program/baseline", p[1] / b[1], p[2] / b[2], q[1] / c[1]
+    -v pm="$(stat "$work/program.txt" 2)" -v bm="$(stat "$work/baseline.txt" 2)" \
+    -v pc="$(stat "$work/program.txt" 3)" -v bc="$(stat "$work/baseline.txt" 3)" \
+    -v rt="$(stat "$work/rounds.txt" 1)" -v rm="$(stat "$work/rounds.txt" 2)" \
+    -v rc="$(stat "$work/rounds.txt" 3)" 'BEGIN {
+    split(pt, p); split(bt, b); split(pm, q); split(bm, c); split(pc, r); split(bc, d)
+    split(rt, x); split(rm, y); split(rc, z)
+    printf "%-38s %25s %11s %12s\n", "medians", "time to map (least)", "CPU", "peak RSS"
+    printf "%-38s %11.1f ms (%6.1f ms) %8.1f ms %8.1f MiB\n", "program  " pn,
+        p[1] / 1000, p[2] / 1000, r[1] / 1000, q[1] / 1024
+    printf "%-38s %11.1f ms (%6.1f ms) %8.1f ms %8.1f MiB\n", "baseline " bn,
+        b[1] / 1000, b[2] / 1000, d[1] / 1000, c[1] / 1024
+    printf "%-38s %14.3f (%9.3f) %11.3f %12.3f\n", "ratio program/baseline",
+        p[1] / b[1], p[2] / b[2], r[1] / d[1], q[1] / c[1]
+    printf "%-38s %14.3f %23.3f %12.3f\n", "median ratio within a round",
+        x[1], z[1], y[1]
 }'
