@@ -1,0 +1,17 @@
+# Installs the program where a Linux desktop looks for it: the executable in
+# bin, and the desktop entry, the hicolor icons and the AppStream metainfo in
+# share. dist/linux mirrors share, and its files are named after the
+# application id org.vantorel.Vantorel, so one install(DIRECTORY) puts them all
+# in place. Nothing is installed until the program target exists.
+
+include(GNUInstallDirs)
+
+if(TARGET vantorel)
+  install(TARGETS vantorel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(DIRECTORY "${PROJECT_SOURCE_DIR}/dist/linux/"
+    DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}")
+  # Debian keeps a package's licence as /usr/share/doc/<package>/copyright.
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
+    DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/vantorel"
+    RENAME copyright)
+endif()

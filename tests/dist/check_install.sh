@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# check_install.sh CMAKE BUILD_DIR WORK_DIR: installs BUILD_DIR with the prefix
+# /usr into WORK_DIR/root and checks that exactly the program, its desktop
+# entry, icons, metainfo and licence land where a desktop looks for them, and
+# that appstreamcli accepts the installed tree as a whole (the metainfo finds
+# its desktop entry and icon).
+set -euo pipefail
+cmake=$1 build=$2 work=$3
+source "$(dirname "${BASH_SOURCE[0]}")/expected_files.sh"
+
+rm -rf "$work"
+mkdir -p "$work"
+DESTDIR="$work/root" "$cmake" --install "$build" --prefix /usr >"$work/install.log"
+
+status=0
+(cd "$work/root" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/installed.txt"
+printf '%s\n' "${EXPECTED_FILES[@]}" | sort >"$work/expected.txt"
+if ! diff -u "$work/expected.txt" "$work/installed.txt"; then
+    echo "FAIL: the installed files (+) differ from the expected ones (-)"
+    status=1
+fi
+[ -x "$work/root/usr/bin/vantorel" ] || { echo "FAIL: usr/bin/vantorel is not executable"; status=1; }
+
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate-tree --no-net --pedantic --strict "$work/root" || status=1
+else
+    echo "appstreamcli not found (Debian appstream): the installed tree is not validated"
+fi
+[ $status -eq 0 ] && echo "installed: ${#EXPECTED_FILES[@]} files under usr"
+exit $status
