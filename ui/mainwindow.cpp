@@ -116,6 +116,14 @@ Main::Main(QWidget* parent)
     Centre();
 }
 
+Main::~Main() {
+    // The widgets are destroyed by ~QWidget, after the form; a focus leaving
+    // them on the way can still emit, and nothing may reach the form then.
+    for (QWidget* widget : m_controls) {
+        disconnect(widget, nullptr, this, nullptr);
+    }
+}
+
 void Main::BuildControls() {
     // Frame1 first, so that the labels inside it have their parent; it is
     // raised above the window's labels once they all exist.

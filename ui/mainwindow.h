@@ -27,6 +27,7 @@ public:
     // Builds the window with its start-up layout, centred on the screen,
     // with the focus set to go to txtControl. It is not shown yet.
     explicit Main(QWidget* parent = nullptr);
+    ~Main() override;
 
     // The Load event: the regional-settings test with the user's default
     // language from the operating system, or with the given identifier.
