@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The built program in a real X server that this test starts itself: the
-# start-up window (size, place, a screenshot), the worked example and a
-# cluster calculation typed and clicked with real X input, and the exit
-# confirmation ending the program.
+# start-up window (size, place, title bar, icon, a screenshot), the worked
+# example and a cluster calculation typed and clicked with real X input, and
+# the exit confirmation ending the program.
 #
 # usage: window_e2e.sh PROGRAM ARTIFACT_DIR
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
@@ -24,8 +24,8 @@ fail() {
     exit 1
 }
 
-for tool in xclip import; do
-    command -v "$tool" >/dev/null 2>&1 || fail "$tool is needed (packages xclip, imagemagick)"
+for tool in xclip import xprop; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is needed (packages xclip, imagemagick, x11-utils)"
 done
 
 mkdir -p "$artifacts"
@@ -77,6 +77,19 @@ eval "$(xdotool getwindowgeometry --shell "$wid")"
 # Centred on the 1024 x 768 screen.
 [ "$X" = 169 ] && [ "$Y" = 124 ] || fail "window at $X,$Y, not centred at 169,124"
 import -window "$wid" "$artifacts/startup.png"
+
+# What the program asks of a window manager: the title, the icon, a fixed
+# size, and of the title bar's functions only moving (and resizing, which
+# the fixed size rules out): no close, minimise or maximise.
+properties=$(xprop -id "$wid" _NET_WM_NAME _NET_WM_ICON _MOTIF_WM_HINTS WM_NORMAL_HINTS)
+expect_property() {
+    grep -qF -- "$1" <<<"$properties" || fail "window property missing: $1"
+}
+expect_property '_NET_WM_NAME(UTF8_STRING) = "Vantorel"'
+expect_property 'Icon (32 x 32)'
+expect_property '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x1, 0x6,'
+expect_property 'program specified minimum size: 686 by 520'
+expect_property 'program specified maximum size: 686 by 520'
 
 # Places inside the window: the middle of each control (pixels).
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
