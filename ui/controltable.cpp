@@ -21,7 +21,7 @@ constexpr bool kInFrame = true;
 constexpr bool kInWindow = false;
 
 // clang-format off
-constexpr std::array<ControlSpec, calc::kControlCount> kControls = {{
+constexpr std::array<ControlRow, calc::kControlCount> kControls = {{
 //   name                 kind       left  top   width height  caption / start-up text
     {Ctl::Label1,         Label,    {1320,    0, 6975,  375}, "Vantorel",                                   18,   kBold, Blue,  Centre, kShown,  0, kInWindow},
     {Ctl::Label2,         Label,    { 120,  480, 3255,  375}, "Please select method",                       13.5, kBold, Blue,  Left,   kShown,  1, kInWindow},
@@ -89,7 +89,7 @@ constexpr bool RowsFollowTheEnum() {
 // Tab indexes 0 to 39, each once, over the 40 controls that have one.
 constexpr bool TabIndexesAreAPermutation() {
     std::array<int, calc::kControlCount - 1> seen{};
-    for (const ControlSpec& c : kControls) {
+    for (const ControlRow& c : kControls) {
         if (c.tabIndex == kNoTabIndex) {
             continue;
         }
@@ -114,11 +114,11 @@ Pixels ToPixels(Twips t) {
     return {left, top, px(t.left + t.width) - left, px(t.top + t.height) - top};
 }
 
-std::span<const ControlSpec> Controls() {
+std::span<const ControlRow> Controls() {
     return kControls;
 }
 
-const ControlSpec& Spec(calc::Ctl control) {
+const ControlRow& RowOf(calc::Ctl control) {
     return kControls[static_cast<std::size_t>(control)];
 }
 

@@ -45,7 +45,7 @@ Pixels ToPixels(Twips t);
 
 inline constexpr int kNoTabIndex = -1;
 
-struct ControlSpec {
+struct ControlRow {
     calc::Ctl name;
     Kind kind;
     Twips rect;
@@ -66,8 +66,8 @@ inline constexpr double kWindowPoints = 18; // regular; nothing is drawn with it
 inline constexpr std::string_view kExitToolTip = "Exit Program";
 
 // All controls, in the order of calc::Ctl.
-std::span<const ControlSpec> Controls();
-const ControlSpec& Spec(calc::Ctl control);
+std::span<const ControlRow> Controls();
+const ControlRow& RowOf(calc::Ctl control);
 
 // A list's entries, in the order they stand; empty for other controls.
 std::span<const std::string_view> ListEntries(calc::Ctl list);

@@ -127,24 +127,24 @@ Main::~Main() {
 void Main::BuildControls() {
     // Frame1 first, so that the labels inside it have their parent; it is
     // raised above the window's labels once they all exist.
-    std::vector<const ControlSpec*> order;
-    order.push_back(&Spec(Ctl::Frame1));
-    for (const ControlSpec& spec : Controls()) {
-        if (spec.name != Ctl::Frame1) {
-            order.push_back(&spec);
+    std::vector<const ControlRow*> order;
+    order.push_back(&RowOf(Ctl::Frame1));
+    for (const ControlRow& row : Controls()) {
+        if (row.name != Ctl::Frame1) {
+            order.push_back(&row);
         }
     }
 
-    for (const ControlSpec* spec : order) {
-        QWidget* parent = spec->inFrame1 ? control(Ctl::Frame1) : this;
-        const QString caption = FromUtf8(spec->caption);
+    for (const ControlRow* row : order) {
+        QWidget* parent = row->inFrame1 ? control(Ctl::Frame1) : this;
+        const QString caption = FromUtf8(row->caption);
         QWidget* widget = nullptr;
-        switch (spec->kind) {
+        switch (row->kind) {
         case Kind::Label: {
             auto* label = new CaptionLabel(parent);
             label->setText(caption);
-            label->setAlignment(ToQtAlignment(spec->align) | Qt::AlignTop);
-            PaintLightGreen(label, spec->colour);
+            label->setAlignment(ToQtAlignment(row->align) | Qt::AlignTop);
+            PaintLightGreen(label, row->colour);
             widget = label;
             break;
         }
@@ -157,7 +157,7 @@ void Main::BuildControls() {
         }
         case Kind::List: {
             auto* list = new ChoiceList(parent);
-            for (const std::string_view entry : ListEntries(spec->name)) {
+            for (const std::string_view entry : ListEntries(row->name)) {
                 list->addItem(FromUtf8(entry));
             }
             list->setCurrentIndex(list->findText(caption));
@@ -169,7 +169,7 @@ void Main::BuildControls() {
             auto* button = new QPushButton(caption, parent);
             button->setAutoDefault(false);
             button->setDefault(false);
-            if (spec->kind == Kind::PictureButton) {
+            if (row->kind == Kind::PictureButton) {
                 const QPixmap picture(QStringLiteral(":/exit.jpg"));
                 button->setIcon(QIcon(picture));
                 button->setIconSize(picture.size());
@@ -181,7 +181,7 @@ void Main::BuildControls() {
         case Kind::Frame: {
             auto* frame = new QFrame(parent);
             frame->setFrameStyle(QFrame::Box | QFrame::Sunken); // etched
-            PaintLightGreen(frame, spec->colour);
+            PaintLightGreen(frame, row->colour);
             widget = frame;
             break;
         }
@@ -193,25 +193,25 @@ void Main::BuildControls() {
             break;
         }
         }
-        widget->setObjectName(FromUtf8(calc::ControlName(spec->name)));
-        if (spec->points > 0) {
-            widget->setFont(ControlFont(spec->points, spec->bold));
+        widget->setObjectName(FromUtf8(calc::ControlName(row->name)));
+        if (row->points > 0) {
+            widget->setFont(ControlFont(row->points, row->bold));
         }
-        widget->setGeometry(ToQRect(spec->rect));
-        widget->setVisible(spec->shown);
-        m_controls[static_cast<std::size_t>(spec->name)] = widget;
+        widget->setGeometry(ToQRect(row->rect));
+        widget->setVisible(row->shown);
+        m_controls[static_cast<std::size_t>(row->name)] = widget;
     }
     control(Ctl::Frame1)->raise();
 }
 
 void Main::SetTabOrder() {
-    std::vector<const ControlSpec*> chain;
-    for (const ControlSpec& spec : Controls()) {
-        if (TakesFocus(spec.kind)) {
-            chain.push_back(&spec);
+    std::vector<const ControlRow*> chain;
+    for (const ControlRow& row : Controls()) {
+        if (TakesFocus(row.kind)) {
+            chain.push_back(&row);
         }
     }
-    std::sort(chain.begin(), chain.end(), [](const ControlSpec* a, const ControlSpec* b) {
+    std::sort(chain.begin(), chain.end(), [](const ControlRow* a, const ControlRow* b) {
         return a->tabIndex < b->tabIndex;
     });
     for (std::size_t i = 1; i < chain.size(); ++i) {
