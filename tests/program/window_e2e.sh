@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The built program in a real X server that this test starts itself: the
+# start-up window (size, place, title bar, icon, a screenshot), the worked
+# example and a cluster calculation typed and clicked with real X input, and
+# the exit confirmation ending the program.
+#
+# usage: window_e2e.sh PROGRAM ARTIFACT_DIR
+# Exits 77 (skipped) when Xvfb or xdotool is missing.
+set -euo pipefail
+
+program=$1
+artifacts=$2
+readonly SKIPPED=77
+
+for tool in Xvfb xdotool; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "skipped: $tool is not installed"
+        exit $SKIPPED
+    fi
+done
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+for tool in xclip import xprop; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is needed (packages xclip, imagemagick, x11-utils)"
+done
+
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+xvfb_pid=
+program_pid=
+cleanup() {
+    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb chooses a free display number itself and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb reported no display"
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# US English, so that decimals are written with a point; the X platform.
+env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY LC_ALL=C.UTF-8 "$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vantorel$' | head -n1) ||
+    fail "no window titled Vantorel appeared; the program said: $(cat "$work/program.log")"
+# No window manager gives the window the focus; take it.
+xdotool windowfocus --sync "$wid"
+
+# The colour of one pixel of the window, as #RRGGBB.
+pixel() {
+    import -window "$wid" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        grep -o '#[0-9A-F]\{6\}' | head -n1
+}
+# Waits until the window is painted (its light-green ground shows).
+for _ in $(seq 50); do
+    [ "$(pixel 2 515)" = "#C0FFC0" ] && break
+    sleep 0.1
+done
+[ "$(pixel 2 515)" = "#C0FFC0" ] || fail "the window was not painted light green"
+
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+[ "$WIDTH" = 686 ] && [ "$HEIGHT" = 520 ] || fail "client area is ${WIDTH}x${HEIGHT}, not 686x520"
+# Centred on the 1024 x 768 screen.
+[ "$X" = 169 ] && [ "$Y" = 124 ] || fail "window at $X,$Y, not centred at 169,124"
+import -window "$wid" "$artifacts/startup.png"
+
+# What the program asks of a window manager: the title, the icon, a fixed
+# size, and of the title bar's functions only moving (and resizing, which
+# the fixed size rules out): no close, minimise or maximise.
+properties=$(xprop -id "$wid" _NET_WM_NAME _NET_WM_ICON _MOTIF_WM_HINTS WM_NORMAL_HINTS)
+expect_property() {
+    grep -qF -- "$1" <<<"$properties" || fail "window property missing: $1"
+}
+expect_property '_NET_WM_NAME(UTF8_STRING) = "Vantorel"'
+expect_property 'Icon (32 x 32)'
+expect_property '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x1, 0x6,'
+expect_property 'program specified minimum size: 686 by 520'
+expect_property 'program specified maximum size: 686 by 520'
+
+# Places inside the window: the middle of each control (pixels).
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+click_field() {
+    case $1 in
+    txtControl) click 258 358 ;;
+    txtInter) click 258 387 ;;
+    txtAve) click 258 294 ;;
+    txtICC) click 570 294 ;;
+    txtNum) click 258 423 ;;
+    txtNumClusters) click 258 459 ;;
+    *) fail "no place for $1" ;;
+    esac
+}
+type_into() {
+    click_field "$1"
+    xdotool key --clearmodifiers ctrl+a
+    xdotool type --delay 20 "$2"
+}
+calculate() { click 592 334; }
+
+# Reads a field through the clipboard, retrying briefly while it settles.
+expect_field() {
+    local field=$1 expected=$2 actual=
+    for _ in $(seq 30); do
+        click_field "$field"
+        xdotool key --clearmodifiers ctrl+a ctrl+c
+        actual=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
+        [ "$actual" = "$expected" ] && return 0
+        sleep 0.1
+    done
+    fail "$field reads '$actual', expected '$expected'"
+}
+
+# The worked example: the focus starts in txtControl.
+xdotool type --delay 20 "0.2"
+type_into txtInter "0.3"
+calculate
+expect_field txtNum 293
+echo "worked example: txtNum = 293"
+
+# A cluster sample: open the method list with its arrow, pick the third entry.
+click 462 44
+sleep 0.3
+xdotool key Down Down Return
+sleep 0.3
+type_into txtControl "0.2"
+type_into txtInter "0.3"
+type_into txtAve "20"
+type_into txtICC "0.05"
+calculate
+expect_field txtNum 586
+expect_field txtNumClusters 29
+echo "cluster sample (binary): txtNum = 586, txtNumClusters = 29"
+import -window "$wid" "$artifacts/cluster.png"
+
+# Exit: the confirmation box; Return answers its default button, Yes.
+click 352 494
+box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Exit Program$' | head -n1) ||
+    fail "no exit confirmation appeared"
+xdotool windowfocus --sync "$box"
+xdotool key Return
+for _ in $(seq 100); do
+    kill -0 "$program_pid" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$program_pid" 2>/dev/null && fail "the program still runs after Yes"
+status=0
+wait "$program_pid" || status=$?
+program_pid=
+[ "$status" = 0 ] || fail "the program ended with status $status"
+echo "exit: Yes ended the program with status 0"
+echo "screenshots in $artifacts"

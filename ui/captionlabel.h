@@ -1,0 +1,31 @@
+#pragma once
+// A label that draws its caption as the window's labels do: wrapped at blanks
+// only (never inside a word such as "two-arm" while a blank will do), aligned
+// left, centred or right on each line, from the top, and cut off at the
+// label's height. The caption is the QLabel text, so accessibility and
+// text() see it unchanged.
+
+#include <QLabel>
+#include <QList>
+#include <QStringView>
+
+#include <functional>
+
+namespace ui {
+
+// Splits `text` into lines no wider than `width`, breaking at blanks. The
+// blanks at a break are dropped; the last line keeps its trailing blanks. A
+// word wider than a line is broken between characters. At most `maxLines`
+// lines are produced. `advance` gives the drawn width of a piece of text.
+QList<QStringView> WrapAtBlanks(QStringView text, qreal width, qsizetype maxLines,
+                                const std::function<qreal(QStringView)>& advance);
+
+class CaptionLabel : public QLabel {
+public:
+    explicit CaptionLabel(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace ui

@@ -1,0 +1,333 @@
+#include "mainwindow.h"
+
+#include "captionlabel.h"
+#include "choicelist.h"
+#include "controltable.h"
+#include "mdlcommom.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QIcon>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+using calc::Ctl;
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QColor ToQColor(Rgb rgb) {
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+QRect ToQRect(Twips twips) {
+    const Pixels px = ToPixels(twips);
+    return QRect(px.left, px.top, px.width, px.height);
+}
+
+// "MS Sans Serif" where it exists; otherwise a face of the same proportions
+// (Windows' TrueType successor, then the faces metric-compatible with Arial,
+// which is close to it), and failing those the platform's sans-serif face.
+QFont ControlFont(double points, bool bold) {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+Qt::Alignment ToQtAlignment(Align align) {
+    switch (align) {
+    case Align::Centre:
+        return Qt::AlignHCenter;
+    case Align::Right:
+        return Qt::AlignRight;
+    case Align::Left:
+        break;
+    }
+    return Qt::AlignLeft;
+}
+
+std::optional<QColor> TextColour(Colour colour) {
+    switch (colour) {
+    case Colour::Blue:
+        return ToQColor(kBlue);
+    case Colour::Red:
+        return ToQColor(kRed);
+    case Colour::Brown:
+        return ToQColor(kBrown);
+    case Colour::Standard:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Labels and the frame: opaque light green, text in the control's colour.
+void PaintLightGreen(QWidget* widget, Colour colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ToQColor(kLightGreen));
+    if (const auto text = TextColour(colour)) {
+        palette.setColor(QPalette::WindowText, *text);
+    }
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+bool TakesFocus(Kind kind) {
+    return kind == Kind::TextField || kind == Kind::List || kind == Kind::Button ||
+           kind == Kind::PictureButton;
+}
+
+} // namespace
+
+Main::Main(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_form(*this) {
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(FromUtf8(kWindowTitle));
+    setWindowIcon(QIcon(QStringLiteral(":/vantorel.png")));
+    const QRect client = ToQRect(kClientArea);
+    setFixedSize(client.size());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ToQColor(kLightGreen));
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFont(ControlFont(kWindowPoints, false));
+
+    BuildControls();
+    SetTabOrder();
+    WireEvents();
+    control(Ctl::txtControl)->setFocus(Qt::OtherFocusReason);
+    Centre();
+}
+
+Main::~Main() {
+    // The widgets are destroyed by ~QWidget, after the form; a focus leaving
+    // them on the way can still emit, and nothing may reach the form then.
+    for (QWidget* widget : m_controls) {
+        disconnect(widget, nullptr, this, nullptr);
+    }
+}
+
+void Main::BuildControls() {
+    // Frame1 first, so that the labels inside it have their parent; it is
+    // raised above the window's labels once they all exist.
+    std::vector<const ControlRow*> order;
+    order.push_back(&RowOf(Ctl::Frame1));
+    for (const ControlRow& row : Controls()) {
+        if (row.name != Ctl::Frame1) {
+            order.push_back(&row);
+        }
+    }
+
+    for (const ControlRow* row : order) {
+        QWidget* parent = row->inFrame1 ? control(Ctl::Frame1) : this;
+        const QString caption = FromUtf8(row->caption);
+        QWidget* widget = nullptr;
+        switch (row->kind) {
+        case Kind::Label: {
+            auto* label = new CaptionLabel(parent);
+            label->setText(caption);
+            label->setAlignment(ToQtAlignment(row->align) | Qt::AlignTop);
+            PaintLightGreen(label, row->colour);
+            widget = label;
+            break;
+        }
+        case Kind::TextField: {
+            auto* field = new QLineEdit(parent);
+            field->setMaxLength(std::numeric_limits<int>::max());
+            field->setText(caption);
+            widget = field;
+            break;
+        }
+        case Kind::List: {
+            auto* list = new ChoiceList(parent);
+            for (const std::string_view entry : ListEntries(row->name)) {
+                list->addItem(FromUtf8(entry));
+            }
+            list->setCurrentIndex(list->findText(caption));
+            widget = list;
+            break;
+        }
+        case Kind::Button:
+        case Kind::PictureButton: {
+            auto* button = new QPushButton(caption, parent);
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            if (row->kind == Kind::PictureButton) {
+                const QPixmap picture(QStringLiteral(":/exit.jpg"));
+                button->setIcon(QIcon(picture));
+                button->setIconSize(picture.size());
+                button->setToolTip(FromUtf8(kExitToolTip));
+            }
+            widget = button;
+            break;
+        }
+        case Kind::Frame: {
+            auto* frame = new QFrame(parent);
+            frame->setFrameStyle(QFrame::Box | QFrame::Sunken); // etched
+            PaintLightGreen(frame, row->colour);
+            widget = frame;
+            break;
+        }
+        case Kind::Line: {
+            auto* line = new QFrame(parent);
+            line->setFrameStyle(QFrame::HLine | QFrame::Plain);
+            line->setLineWidth(1);
+            widget = line;
+            break;
+        }
+        }
+        widget->setObjectName(FromUtf8(calc::ControlName(row->name)));
+        if (row->points > 0) {
+            widget->setFont(ControlFont(row->points, row->bold));
+        }
+        widget->setGeometry(ToQRect(row->rect));
+        widget->setVisible(row->shown);
+        m_controls[static_cast<std::size_t>(row->name)] = widget;
+    }
+    control(Ctl::Frame1)->raise();
+}
+
+void Main::SetTabOrder() {
+    std::vector<const ControlRow*> chain;
+    for (const ControlRow& row : Controls()) {
+        if (TakesFocus(row.kind)) {
+            chain.push_back(&row);
+        }
+    }
+    std::sort(chain.begin(), chain.end(), [](const ControlRow* a, const ControlRow* b) {
+        return a->tabIndex < b->tabIndex;
+    });
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(control(chain[i - 1]->name), control(chain[i]->name));
+    }
+}
+
+void Main::WireEvents() {
+    for (const Ctl field : {Ctl::txtAve, Ctl::txtICC, Ctl::txtsd, Ctl::txtControl, Ctl::txtInter}) {
+        connect(static_cast<QLineEdit*>(control(field)), &QLineEdit::textChanged, this,
+                [this, field] { m_form.Change(field); });
+    }
+    const auto onPick = [this](Ctl list, void (MainForm::*handler)()) {
+        connect(static_cast<QComboBox*>(control(list)), &QComboBox::activated, this,
+                [this, handler] { (m_form.*handler)(); });
+    };
+    onPick(Ctl::cmbMethod, &MainForm::cmbMethod_Click);
+    onPick(Ctl::cmbPower, &MainForm::cmbPower_Click);
+    onPick(Ctl::cmbSig, &MainForm::cmbSig_Click);
+    const auto onClick = [this](Ctl button, void (MainForm::*handler)()) {
+        connect(static_cast<QPushButton*>(control(button)), &QPushButton::clicked, this,
+                [this, handler] { (m_form.*handler)(); });
+    };
+    onClick(Ctl::cmdCalc, &MainForm::cmdCalc_Click);
+    onClick(Ctl::cmdClear, &MainForm::cmdClear_Click);
+    onClick(Ctl::cmdExit, &MainForm::cmdExit_Click);
+}
+
+void Main::Centre() {
+    const QRect available = screen()->availableGeometry();
+    move(available.left() + (available.width() - width()) / 2,
+         available.top() + (available.height() - height()) / 2);
+}
+
+void Main::Load() {
+    Load(mdlCommom::GetUserDefaultLangID());
+}
+
+void Main::Load(std::int32_t languageId) {
+    m_form.Form_Load(languageId);
+}
+
+std::string Main::GetText(Ctl c) const {
+    QWidget* widget = control(c);
+    if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+        return field->text().toStdString();
+    }
+    if (auto* list = qobject_cast<QComboBox*>(widget)) {
+        return list->currentText().toStdString();
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        return label->text().toStdString();
+    }
+    return {};
+}
+
+void Main::SetText(Ctl c, std::string_view text) {
+    if (auto* field = qobject_cast<QLineEdit*>(control(c))) {
+        field->setText(FromUtf8(text)); // textChanged runs the Change handling at once
+    } else if (auto* list = qobject_cast<QComboBox*>(control(c))) {
+        list->setEditText(FromUtf8(text));
+    }
+}
+
+bool Main::IsShown(Ctl c) const {
+    return !control(c)->isHidden();
+}
+
+void Main::ShowOrHide(Ctl c, bool shown) {
+    control(c)->setVisible(shown);
+}
+
+void Main::SetCaption(Ctl c, std::string_view caption) {
+    if (auto* label = qobject_cast<QLabel*>(control(c))) {
+        label->setText(FromUtf8(caption));
+    }
+}
+
+void Main::SetFocus(Ctl c) {
+    QWidget* widget = control(c);
+    if (!widget->isHidden()) {
+        widget->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+calc::Answer Main::ShowMessage(std::string_view prompt, calc::Buttons buttons,
+                               std::optional<std::string_view> title) {
+    QMessageBox box(this);
+    box.setIcon(QMessageBox::NoIcon);
+    box.setWindowTitle(FromUtf8(title.value_or(calc::kAppTitle)));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(FromUtf8(prompt));
+    if (buttons == calc::Buttons::Ok) {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+    } else {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+    }
+    box.exec();
+    // Escape, and closing the box, answer with the escape button: OK, or Cancel.
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes:
+        return calc::Answer::Yes;
+    case QMessageBox::No:
+        return calc::Answer::No;
+    case QMessageBox::Ok:
+        return calc::Answer::Ok;
+    default:
+        return buttons == calc::Buttons::Ok ? calc::Answer::Ok : calc::Answer::Cancel;
+    }
+}
+
+void Main::CloseWindow() {
+    close();
+    QCoreApplication::quit();
+}
+
+} // namespace ui
