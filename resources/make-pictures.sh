@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Draws the two pictures from their sources with ImageMagick 6 (convert):
-#   vantorel-icon.mvg -> vantorel.png (32 x 32, 16 colours, transparent around)
-#   exit-picture.mvg  -> exit.jpg     (100 x 25 JPEG)
-# The results are committed, so building needs no ImageMagick. Run it again
-# after changing a source: bash resources/make-pictures.sh
+# Draws the exit picture from its source with ImageMagick 6 (convert):
+#   exit-picture.mvg -> exit.jpg (100 x 25 JPEG)
+# The result is committed, so building needs no ImageMagick. Run it again
+# after changing the source: bash resources/make-pictures.sh
+#
+# The window icon is the desktop icon, drawn in
+# dist/linux/icons/hicolor/scalable/apps/org.vantorel.Vantorel.svg and
+# rendered to 32 x 32 by dist/make-icons.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 
@@ -11,7 +14,5 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 # ImageMagick policy refuses "-draw @file".)
 primitives() { grep -v '^#' "$1"; }
 
-convert -size 32x32 xc:none +antialias -draw "$(primitives vantorel-icon.mvg)" \
-    -colors 16 -strip PNG8:vantorel.png
 convert -size 100x25 xc:'rgb(192,192,192)' -draw "$(primitives exit-picture.mvg)" \
     -strip -quality 92 -sampling-factor 1x1 exit.jpg
