@@ -135,4 +135,9 @@ std::span<const std::string_view> ListEntries(calc::Ctl list) {
     }
 }
 
+std::string_view AccessibleName(std::string_view caption) {
+    const auto end = caption.find_last_not_of(" =");
+    return end == std::string_view::npos ? std::string_view() : caption.substr(0, end + 1);
+}
+
 } // namespace ui

@@ -72,4 +72,30 @@ const ControlRow& RowOf(calc::Ctl control);
 // A list's entries, in the order they stand; empty for other controls.
 std::span<const std::string_view> ListEntries(calc::Ctl list);
 
+// The label whose caption names a field, list or button for assistive
+// technology. The fields are named by the label in front of them; the power
+// and significance lists by the words that follow them in their sentence
+// ("... calculated with [80%] power and [5%] significance level").
+struct NamedBy {
+    calc::Ctl control;
+    calc::Ctl label;
+};
+
+inline constexpr NamedBy kAccessibleNames[] = {
+    {calc::Ctl::txtControl, calc::Ctl::lblProp1},
+    {calc::Ctl::txtInter, calc::Ctl::lblProp3},
+    {calc::Ctl::txtsd, calc::Ctl::lblsd},
+    {calc::Ctl::txtAve, calc::Ctl::lblAve},
+    {calc::Ctl::txtICC, calc::Ctl::lblICC},
+    {calc::Ctl::txtNum, calc::Ctl::lblNumPerGroup},
+    {calc::Ctl::txtNumClusters, calc::Ctl::lblNumClusters},
+    {calc::Ctl::cmbMethod, calc::Ctl::Label2},
+    {calc::Ctl::cmbPower, calc::Ctl::lblPower},
+    {calc::Ctl::cmbSig, calc::Ctl::lblSig},
+};
+
+// A caption as a screen reader should say it: without the blanks and the
+// "=" that end the captions in front of fields.
+std::string_view AccessibleName(std::string_view caption);
+
 } // namespace ui

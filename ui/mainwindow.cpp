@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QIcon>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace ui {
@@ -174,6 +176,7 @@ void Main::BuildControls() {
                 button->setIcon(QIcon(picture));
                 button->setIconSize(picture.size());
                 button->setToolTip(FromUtf8(kExitToolTip));
+                button->setAccessibleName(FromUtf8(kExitToolTip));
             }
             widget = button;
             break;
@@ -202,6 +205,22 @@ void Main::BuildControls() {
         m_controls[static_cast<std::size_t>(row->name)] = widget;
     }
     control(Ctl::Frame1)->raise();
+    // The buddy gives assistive technology the "labelled by" relation, which
+    // is how Linux screen readers name a list; the accessible name serves the rest.
+    for (const NamedBy& named : kAccessibleNames) {
+        static_cast<QLabel*>(control(named.label))->setBuddy(control(named.control));
+        UpdateAccessibleName(named.label);
+    }
+}
+
+void Main::UpdateAccessibleName(Ctl label) {
+    for (const NamedBy& named : kAccessibleNames) {
+        if (named.label == label) {
+            const auto* caption = static_cast<const QLabel*>(control(label));
+            const std::string text = caption->text().toStdString();
+            control(named.control)->setAccessibleName(FromUtf8(AccessibleName(text)));
+        }
+    }
 }
 
 void Main::SetTabOrder() {
@@ -287,6 +306,7 @@ void Main::ShowOrHide(Ctl c, bool shown) {
 void Main::SetCaption(Ctl c, std::string_view caption) {
     if (auto* label = qobject_cast<QLabel*>(control(c))) {
         label->setText(FromUtf8(caption));
+        UpdateAccessibleName(c);
     }
 }
 

@@ -53,6 +53,8 @@ private:
     void SetTabOrder();
     void WireEvents();
     void Centre();
+    // Names the control that `label` names for assistive technology after its caption.
+    void UpdateAccessibleName(calc::Ctl label);
 
     std::array<QWidget*, calc::kControlCount> m_controls{};
     MainForm m_form;
