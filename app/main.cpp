@@ -5,7 +5,6 @@
 #include "ui/mainwindow.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,9 +40,10 @@ int main(int argc, char* argv[]) {
     int toolkitArgc = 1;
     char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
     QApplication app(toolkitArgc, toolkitArgv);
-    app.setWindowIcon(QIcon(QStringLiteral(":/vantorel.png")));
 
     ui::Main window;
+    // Dialogs and the task bar use the window's own icon, loaded once.
+    QApplication::setWindowIcon(window.windowIcon());
     window.Load();
     window.show();
     return QApplication::exec();

@@ -109,9 +109,13 @@ Main::Main(QWidget* parent)
     palette.setColor(QPalette::Window, ToQColor(kLightGreen));
     setPalette(palette);
     setAutoFillBackground(true);
-    setFont(ControlFont(kWindowPoints, false));
-
+    // The controls take their fonts from the table, most of them 8.25-point
+    // bold. Building them under that font, and giving the window its own font
+    // only afterwards, keeps the text fields from laying out their text in a
+    // font that nothing draws, which would load a font engine for nothing.
+    setFont(ControlFont(kControlPoints, true));
     BuildControls();
+    setFont(ControlFont(kWindowPoints, false));
     SetTabOrder();
     WireEvents();
     control(Ctl::txtControl)->setFocus(Qt::OtherFocusReason);
