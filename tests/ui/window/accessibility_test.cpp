@@ -35,12 +35,12 @@ QAccessible::Role AccessibleRole(QWidget* widget) {
 
 } // namespace
 
-class AccessibilityTest : public QObject {
+class AccessibilityTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() { window = OpenWindow(); }
-    void cleanup() { window.reset(); }
+    void init() { OpenFresh(); }
+    void cleanup() { CloseAndCheck(); }
 
     void everyControlIsNamedAtStartUp_data() {
         QTest::addColumn<int>("control");
@@ -86,9 +86,6 @@ private slots:
                  QStringLiteral("Control group proportion"));
         QCOMPARE(AccessibleName(Find(*window, Ctl::txtNum)), QStringLiteral("Number per group"));
     }
-
-private:
-    std::unique_ptr<ui::Main> window;
 };
 
 QTEST_MAIN(AccessibilityTest)

@@ -12,19 +12,12 @@
 using calc::Ctl;
 using namespace windowtest;
 
-class CalculateBench : public QObject {
+class CalculateBench : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        boxes = std::make_unique<MessageBoxes>();
-        window = OpenWindow();
-    }
-    void cleanup() {
-        window.reset();
-        QCOMPARE(boxes->unexpected(), 0); // a refusal would make the figure meaningless
-        boxes.reset();
-    }
+    void init() { OpenFresh(); }
+    void cleanup() { CloseAndCheck(); }
 
     void binaryOutcome() {
         TypeInto(Find(*window, Ctl::txtControl), QStringLiteral("0.2"));
@@ -56,8 +49,6 @@ private:
         }
     }
 
-    std::unique_ptr<MessageBoxes> boxes;
-    std::unique_ptr<ui::Main> window;
 };
 
 QTEST_MAIN(CalculateBench)

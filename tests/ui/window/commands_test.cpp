@@ -36,20 +36,12 @@ protected:
 
 } // namespace
 
-class CommandsTest : public QObject {
+class CommandsTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        boxes = std::make_unique<MessageBoxes>();
-        window = OpenWindow();
-    }
-    void cleanup() {
-        window.reset();
-        QCOMPARE(boxes->unexpected(), 0);
-        QVERIFY(boxes->allAnswered());
-        boxes.reset();
-    }
+    void init() { OpenFresh(); }
+    void cleanup() { CloseAndCheck(); }
 
     void workedExample();
     void clusterExample();
@@ -64,9 +56,6 @@ private slots:
 private:
     void Type(Ctl field, const QString& text) { TypeInto(window->control(field), text); }
     void Calculate() { Click(window->control(Ctl::cmdCalc)); }
-
-    std::unique_ptr<MessageBoxes> boxes;
-    std::unique_ptr<ui::Main> window;
 };
 
 void CommandsTest::workedExample() {

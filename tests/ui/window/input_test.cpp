@@ -47,19 +47,12 @@ QStringList ShownTextFields(const ui::Main& window) {
 
 } // namespace
 
-class InputTest : public QObject {
+class InputTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        boxes = std::make_unique<MessageBoxes>();
-        window = OpenWindow();
-    }
-    void cleanup() {
-        window.reset();
-        QCOMPARE(boxes->unexpected(), 0);
-        boxes.reset();
-    }
+    void init() { OpenFresh(); }
+    void cleanup() { CloseAndCheck(); }
 
     void enterAndEscapeRunNothing_data();
     void enterAndEscapeRunNothing();
@@ -87,8 +80,6 @@ private:
         TypeInto(window->control(Ctl::txtNum), "7");
     }
 
-    std::unique_ptr<MessageBoxes> boxes;
-    std::unique_ptr<ui::Main> window;
 };
 
 void InputTest::enterAndEscapeRunNothing_data() {

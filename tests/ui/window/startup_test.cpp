@@ -64,19 +64,12 @@ bool HasPixelOf(const QImage& image, const QColor& colour) {
 
 } // namespace
 
-class StartupTest : public QObject {
+class StartupTest : public WindowTest {
     Q_OBJECT
 
 private slots:
-    void init() {
-        boxes = std::make_unique<MessageBoxes>();
-        window = OpenWindow();
-    }
-    void cleanup() {
-        window.reset();
-        QCOMPARE(boxes->unexpected(), 0);
-        boxes.reset();
-    }
+    void init() { OpenFresh(); }
+    void cleanup() { CloseAndCheck(); }
 
     void controls_data();
     void controls();
@@ -96,9 +89,6 @@ private slots:
     void wrapAtBlanks_data();
     void wrapAtBlanks();
 
-private:
-    std::unique_ptr<MessageBoxes> boxes;
-    std::unique_ptr<ui::Main> window;
 };
 
 void StartupTest::controls_data() {

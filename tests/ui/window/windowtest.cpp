@@ -170,4 +170,18 @@ void MessageBoxes::Poll() {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+void WindowTest::OpenFresh(std::int32_t languageId) {
+    boxes = std::make_unique<MessageBoxes>();
+    window = OpenWindow(languageId);
+}
+
+void WindowTest::CloseAndCheck() {
+    window.reset();
+    const int unexpected = boxes->unexpected();
+    const bool answered = boxes->allAnswered();
+    boxes.reset();
+    QCOMPARE(unexpected, 0);
+    QVERIFY(answered);
+}
+
 } // namespace windowtest

@@ -83,4 +83,17 @@ private:
     int m_unexpected = 0;
 };
 
+// The base of the widget test classes: each test's init() opens a fresh
+// window with a watcher for its message boxes, and cleanup() closes it and
+// fails the test if a box came that the test did not expect, or an expected
+// one did not come.
+class WindowTest : public QObject {
+protected:
+    void OpenFresh(std::int32_t languageId = 1033);
+    void CloseAndCheck();
+
+    std::unique_ptr<MessageBoxes> boxes;
+    std::unique_ptr<ui::Main> window;
+};
+
 } // namespace windowtest
