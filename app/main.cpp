@@ -5,7 +5,6 @@
 #include "ui/mainwindow.h"
 
 #include <QApplication>
-
 #include <cstdio>
 #include <cstdlib>
 

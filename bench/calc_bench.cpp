@@ -8,9 +8,8 @@
 #include "fakewindow.h"
 #include "ui/mainform.h"
 
-#include <benchmark/benchmark.h>
-
 #include <array>
+#include <benchmark/benchmark.h>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,8 +50,8 @@ void ReadNumber(benchmark::State& state) {
 BENCHMARK(ReadNumber)->DenseRange(0, kReadCases.size() - 1);
 
 // Short and long mantissas, the edges of the double range.
-constexpr std::array<std::string_view, 5> kConvertCases = {
-    "0.2", "293", "3.14159265358979323846", "1e308", "4.9e-324"};
+constexpr std::array<std::string_view, 5> kConvertCases = {"0.2", "293", "3.14159265358979323846",
+                                                           "1e308", "4.9e-324"};
 
 void TextToDouble(benchmark::State& state) {
     std::string_view text = kConvertCases[static_cast<std::size_t>(state.range(0))];

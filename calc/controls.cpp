@@ -5,13 +5,13 @@ namespace calc {
 namespace {
 
 constexpr std::array<std::string_view, kControlCount> kNames = {
-    "Label1",     "Label2",         "lblBinary2",     "lblBinary3",  "lblBinary4", "lblCluster",
-    "lblEst",     "lblNumPart",     "lblPower",       "lblPerSig",   "lblSig",     "lblMethod",
-    "lblAve",     "lblICC",         "lblsd",          "lblsd2",      "lblProp1",   "lblProp2",
-    "lblProp3",   "lblProp4",       "lblNumPerGroup", "lblDescribe", "lblNumClusters",
-    "lblLanguage", "lblIdent",      "lblDecimal",     "txtAve",      "txtICC",     "txtsd",
-    "txtControl", "txtInter",       "txtNum",         "txtNumClusters", "cmbMethod", "cmbPower",
-    "cmbSig",     "cmdCalc",        "cmdClear",       "cmdExit",     "Frame1",     "Line1",
+    "Label1",   "Label2",     "lblBinary2",     "lblBinary3",  "lblBinary4",     "lblCluster",
+    "lblEst",   "lblNumPart", "lblPower",       "lblPerSig",   "lblSig",         "lblMethod",
+    "lblAve",   "lblICC",     "lblsd",          "lblsd2",      "lblProp1",       "lblProp2",
+    "lblProp3", "lblProp4",   "lblNumPerGroup", "lblDescribe", "lblNumClusters", "lblLanguage",
+    "lblIdent", "lblDecimal", "txtAve",         "txtICC",      "txtsd",          "txtControl",
+    "txtInter", "txtNum",     "txtNumClusters", "cmbMethod",   "cmbPower",       "cmbSig",
+    "cmdCalc",  "cmdClear",   "cmdExit",        "Frame1",      "Line1",
 };
 
 } // namespace

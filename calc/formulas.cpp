@@ -8,7 +8,9 @@ namespace calc {
 
 namespace {
 
-constexpr double Square(double x) { return x * x; }
+constexpr double Square(double x) {
+    return x * x;
+}
 
 } // namespace
 

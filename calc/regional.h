@@ -23,8 +23,12 @@ struct Regional {
 // a point; every other language identifier means a comma.
 Regional DecideRegional(std::int32_t languageId);
 
-constexpr char LocalMark(bool Eng) { return Eng ? '.' : ','; }
-constexpr char ForeignMark(bool Eng) { return Eng ? ',' : '.'; }
+constexpr char LocalMark(bool Eng) {
+    return Eng ? '.' : ',';
+}
+constexpr char ForeignMark(bool Eng) {
+    return Eng ? ',' : '.';
+}
 
 // Reads a field's text as a number. The first foreign decimal mark, if any,
 // is replaced by the local one and only that text is read; a text without

@@ -9,9 +9,9 @@
 namespace calc {
 
 struct State {
-    double ICC = 0;     // intracluster correlation, from txtICC
-    double Control = 0; // control-group proportion, or minimum detectable mean difference
-    double Inter = 0;   // intervention-group proportion
+    double ICC = 0;       // intracluster correlation, from txtICC
+    double Control = 0;   // control-group proportion, or minimum detectable mean difference
+    double Inter = 0;     // intervention-group proportion
     std::int32_t Ave = 0; // average cluster size; once read, always at least 1
     std::int32_t ret = 0; // the user's default language identifier, found at load
     bool Eng = false;     // decimals written with a point (English, US or UK)

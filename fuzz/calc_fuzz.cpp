@@ -56,7 +56,9 @@ void Require(bool condition, const char* what, std::string_view text) {
     std::abort();
 }
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The accepted syntax once more, written apart from the parser it checks:
 // blanks, a sign, digits with at most one mark (at least one digit), an
@@ -197,9 +199,9 @@ bool IsResultText(std::string_view s) {
     return s == "0" || s.front() != '0';
 }
 
-constexpr std::array<std::string_view, 4> kMethods = {
-    "binary outcome", "continuous outcome", "cluster sample (binary)",
-    "cluster sample (continuous)"};
+constexpr std::array<std::string_view, 4> kMethods = {"binary outcome", "continuous outcome",
+                                                      "cluster sample (binary)",
+                                                      "cluster sample (continuous)"};
 
 constexpr std::array<Ctl, 5> kInputs = {Ctl::txtControl, Ctl::txtInter, Ctl::txtsd, Ctl::txtAve,
                                         Ctl::txtICC};

@@ -2,7 +2,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-
 #include <cmath>
 
 namespace ui {
@@ -73,8 +72,9 @@ void CaptionLabel::paintEvent(QPaintEvent* /*event*/) {
     const auto maxLines = static_cast<qsizetype>(std::ceil(area.height() / lineHeight));
     const QString caption = text();
     const QList<QStringView> lines =
-        WrapAtBlanks(caption, area.width(), maxLines,
-                     [&metrics](QStringView piece) { return metrics.horizontalAdvance(piece.toString()); });
+        WrapAtBlanks(caption, area.width(), maxLines, [&metrics](QStringView piece) {
+            return metrics.horizontalAdvance(piece.toString());
+        });
 
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));

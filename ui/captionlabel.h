@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QList>
 #include <QStringView>
-
 #include <functional>
 
 namespace ui {

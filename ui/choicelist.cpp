@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QWheelEvent>
-
 #include <limits>
 
 namespace ui {

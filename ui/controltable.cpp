@@ -71,9 +71,9 @@ constexpr std::array<ControlRow, calc::kControlCount> kControls = {{
 }};
 // clang-format on
 
-constexpr std::array<std::string_view, 4> kMethods = {
-    "binary outcome", "continuous outcome", "cluster sample (binary)",
-    "cluster sample (continuous)"};
+constexpr std::array<std::string_view, 4> kMethods = {"binary outcome", "continuous outcome",
+                                                      "cluster sample (binary)",
+                                                      "cluster sample (continuous)"};
 constexpr std::array<std::string_view, 3> kPowers = {"80%", "90%", "95%"};
 constexpr std::array<std::string_view, 2> kSignificances = {"1%", "5%"};
 

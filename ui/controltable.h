@@ -62,7 +62,7 @@ struct ControlRow {
 // The window itself.
 inline constexpr std::string_view kWindowTitle = "Vantorel";
 inline constexpr Twips kClientArea{0, 0, 10290, 7800};
-inline constexpr double kWindowPoints = 18; // regular; nothing is drawn with it
+inline constexpr double kWindowPoints = 18;    // regular; nothing is drawn with it
 inline constexpr double kControlPoints = 8.25; // the size of most controls
 inline constexpr std::string_view kExitToolTip = "Exit Program";
 

@@ -57,7 +57,8 @@ inline constexpr std::string_view Unadjusted = "Unadjusted sample size = ";
 
 using calc::Ctl;
 
-//                               binary outcome, continuous outcome, cluster (binary), cluster (continuous)
+//                               binary outcome, continuous outcome, cluster (binary), cluster
+//                               (continuous)
 inline constexpr std::array<CaptionRow, 8> kLayoutCaptions = {{
     {Ctl::lblMethod,
      {"BINARY OUTCOME", "CONTINUOUS OUTCOME", "CLUSTER SAMPLE (BINARY)",

@@ -1,8 +1,7 @@
 #include "mainform.h"
 
-#include "layouts.h"
-
 #include "calc/method.h"
+#include "layouts.h"
 
 #include <string>
 
@@ -59,9 +58,15 @@ void MainForm::EmptyResults() {
     m_window.SetText(Ctl::txtNumClusters, "");
 }
 
-void MainForm::txtAve_Change() { EmptyResults(); }
-void MainForm::txtICC_Change() { EmptyResults(); }
-void MainForm::txtsd_Change() { EmptyResults(); }
+void MainForm::txtAve_Change() {
+    EmptyResults();
+}
+void MainForm::txtICC_Change() {
+    EmptyResults();
+}
+void MainForm::txtsd_Change() {
+    EmptyResults();
+}
 
 void MainForm::txtInter_Change() {
     m_window.SetText(Ctl::txtNum, "");
@@ -70,7 +75,9 @@ void MainForm::txtInter_Change() {
     }
 }
 
-void MainForm::txtControl_Change() { txtInter_Change(); }
+void MainForm::txtControl_Change() {
+    txtInter_Change();
+}
 
 void MainForm::Change(Ctl field) {
     switch (field) {

@@ -14,7 +14,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
-
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -98,8 +97,7 @@ bool TakesFocus(Kind kind) {
 } // namespace
 
 Main::Main(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_form(*this) {
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_form(*this) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(FromUtf8(kWindowTitle));
     setWindowIcon(QIcon(QStringLiteral(":/vantorel.png")));
@@ -234,9 +232,8 @@ void Main::SetTabOrder() {
             chain.push_back(&row);
         }
     }
-    std::sort(chain.begin(), chain.end(), [](const ControlRow* a, const ControlRow* b) {
-        return a->tabIndex < b->tabIndex;
-    });
+    std::sort(chain.begin(), chain.end(),
+              [](const ControlRow* a, const ControlRow* b) { return a->tabIndex < b->tabIndex; });
     for (std::size_t i = 1; i < chain.size(); ++i) {
         QWidget::setTabOrder(control(chain[i - 1]->name), control(chain[i]->name));
     }

@@ -14,7 +14,6 @@
 #include "ui/mainform.h"
 
 #include <QWidget>
-
 #include <array>
 #include <cstdint>
 

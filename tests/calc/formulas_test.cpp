@@ -1,7 +1,6 @@
 #include "calc/formulas.h"
 
 #include <gtest/gtest.h>
-
 #include <ostream>
 #include <string>
 

@@ -1,7 +1,6 @@
 #include "calc/regional.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 #include <ostream>
 #include <string>
@@ -13,9 +12,8 @@ TEST(RegionalTest, OnlyUsAndUkEnglishUseThePoint) {
         std::int32_t id;
         bool eng;
     };
-    for (const Case c : {Case{1033, true}, Case{2057, true}, Case{3081, false},
-                         Case{1031, false}, Case{0, false}, Case{-1033, false},
-                         Case{1033 + 65536, false}}) {
+    for (const Case c : {Case{1033, true}, Case{2057, true}, Case{3081, false}, Case{1031, false},
+                         Case{0, false}, Case{-1033, false}, Case{1033 + 65536, false}}) {
         const calc::Regional r = calc::DecideRegional(c.id);
         EXPECT_EQ(r.Eng, c.eng) << c.id;
         if (c.eng) {
@@ -52,18 +50,19 @@ TEST_P(ReadNumberTest, ExchangesTheFirstForeignMarkOnly) {
     EXPECT_EQ(calc::ReadNumber(c.text, c.eng), c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadNumberTest,
-    testing::Values(ReadCase{true, "0.25", 0.25, 0, "0.25"}, ReadCase{true, "0,25", 0.25, 2, "0.25"},
-                    ReadCase{true, "2", 2.0, 0, "2"},
-                    ReadCase{true, "1,000.5", std::nullopt, 2, "1.000.5"},
-                    ReadCase{true, "abc", std::nullopt, 0, "abc"},
-                    ReadCase{true, "", std::nullopt, 0, ""},
-                    ReadCase{true, "1,2,3", std::nullopt, 2, "1.2,3"},
-                    ReadCase{false, "0,25", 0.25, 0, "0,25"},
-                    ReadCase{false, "0.25", 0.25, 2, "0,25"},
-                    ReadCase{false, "1.000,5", std::nullopt, 2, "1,000,5"},
-                    ReadCase{false, "2.1", 2.1, 2, "2,1"}, ReadCase{false, "-.5", -0.5, 2, "-,5"}));
+INSTANTIATE_TEST_SUITE_P(Cases, ReadNumberTest,
+                         testing::Values(ReadCase{true, "0.25", 0.25, 0, "0.25"},
+                                         ReadCase{true, "0,25", 0.25, 2, "0.25"},
+                                         ReadCase{true, "2", 2.0, 0, "2"},
+                                         ReadCase{true, "1,000.5", std::nullopt, 2, "1.000.5"},
+                                         ReadCase{true, "abc", std::nullopt, 0, "abc"},
+                                         ReadCase{true, "", std::nullopt, 0, ""},
+                                         ReadCase{true, "1,2,3", std::nullopt, 2, "1.2,3"},
+                                         ReadCase{false, "0,25", 0.25, 0, "0,25"},
+                                         ReadCase{false, "0.25", 0.25, 2, "0,25"},
+                                         ReadCase{false, "1.000,5", std::nullopt, 2, "1,000,5"},
+                                         ReadCase{false, "2.1", 2.1, 2, "2,1"},
+                                         ReadCase{false, "-.5", -0.5, 2, "-,5"}));
 
 TEST(ReadNumberTest, PositionIsNotLimitedByTextLength) {
     const std::string text = std::string(40000, ' ') + "0,5";

@@ -3,7 +3,6 @@
 #include "fakewindow.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -74,8 +73,8 @@ protected:
         window.changed = [this](Ctl c) { changes.push_back(c); };
     }
 
-    static constexpr Ctl kFields[] = {Ctl::txtAve,   Ctl::txtICC, Ctl::txtsd,
-                                      Ctl::txtControl, Ctl::txtInter, Ctl::txtNum,
+    static constexpr Ctl kFields[] = {Ctl::txtAve,        Ctl::txtICC,   Ctl::txtsd,
+                                      Ctl::txtControl,    Ctl::txtInter, Ctl::txtNum,
                                       Ctl::txtNumClusters};
     fake::FakeWindow window;
     calc::Calculator calculator{window};

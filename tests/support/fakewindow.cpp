@@ -51,7 +51,8 @@ void FakeWindow::SetFocus(Ctl control) {
 
 calc::Answer FakeWindow::ShowMessage(std::string_view prompt, calc::Buttons buttons,
                                      std::optional<std::string_view> title) {
-    m_messages.push_back({std::string(prompt), buttons, std::string(title.value_or(calc::kAppTitle))});
+    m_messages.push_back(
+        {std::string(prompt), buttons, std::string(title.value_or(calc::kAppTitle))});
     if (buttons == calc::Buttons::Ok) {
         return calc::Answer::Ok;
     }

@@ -4,10 +4,9 @@
 #include "fakewindow.h"
 #include "ui/mainform.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
+#include <gtest/gtest.h>
 #include <map>
 #include <ostream>
 #include <string>
@@ -21,8 +20,8 @@ constexpr std::array<const char*, 4> kMethods = {"binary outcome", "continuous o
                                                  "cluster sample (binary)",
                                                  "cluster sample (continuous)"};
 
-const std::vector<Ctl> kTextFields = {Ctl::txtAve,     Ctl::txtICC, Ctl::txtsd,
-                                      Ctl::txtControl, Ctl::txtInter, Ctl::txtNum,
+const std::vector<Ctl> kTextFields = {Ctl::txtAve,        Ctl::txtICC,   Ctl::txtsd,
+                                      Ctl::txtControl,    Ctl::txtInter, Ctl::txtNum,
                                       Ctl::txtNumClusters};
 
 // What each layout must show, written out independently of the layout table.
@@ -41,8 +40,8 @@ const std::string kM1 = "the mean difference between intervention and control";
 const std::string kM2 = "the standard deviation of the control group measure";
 const std::string kIntro = "This spreadsheet is designed to calculate the number of ";
 
-const std::vector<Ctl> kClusterOnly = {Ctl::lblCluster, Ctl::lblEst,    Ctl::lblAve,
-                                       Ctl::txtAve,     Ctl::lblICC,    Ctl::txtICC,
+const std::vector<Ctl> kClusterOnly = {Ctl::lblCluster,     Ctl::lblEst,        Ctl::lblAve,
+                                       Ctl::txtAve,         Ctl::lblICC,        Ctl::txtICC,
                                        Ctl::lblNumClusters, Ctl::txtNumClusters};
 const std::vector<Ctl> kBinaryOnly = {Ctl::lblProp3, Ctl::txtInter, Ctl::lblProp4};
 const std::vector<Ctl> kContinuousOnly = {Ctl::lblsd, Ctl::txtsd, Ctl::lblsd2};
@@ -193,8 +192,8 @@ class MethodTextTest : public testing::Test, protected FormFixture {};
 
 TEST_F(MethodTextTest, ExactTextsThenThePatternChooseTheLayout) {
     const std::vector<std::pair<std::string, std::size_t>> cases = {
-        {"Binary outcome", 3}, {"binary outcome ", 2}, {"", 3}, {"binary", 2},
-        {"continuous outcome", 1}, {"Continuous outcome", 3}};
+        {"Binary outcome", 3}, {"binary outcome ", 2},    {"", 3},
+        {"binary", 2},         {"continuous outcome", 1}, {"Continuous outcome", 3}};
     for (const auto& [text, layout] : cases) {
         SCOPED_TRACE('"' + text + '"');
         Pick(Ctl::cmbMethod, text);
@@ -242,8 +241,8 @@ TEST_F(CommandTest, ClearValuesKeepsLayoutListsAndHiddenFields) {
     FillEveryField();
     form.cmdClear_Click();
     for (Ctl f : kTextFields) {
-        const bool hidden = f == Ctl::txtAve || f == Ctl::txtICC || f == Ctl::txtsd ||
-                            f == Ctl::txtNumClusters;
+        const bool hidden =
+            f == Ctl::txtAve || f == Ctl::txtICC || f == Ctl::txtsd || f == Ctl::txtNumClusters;
         EXPECT_EQ(window.GetText(f), hidden ? "7" : "") << calc::ControlName(f);
     }
     EXPECT_EQ(window.Caption(Ctl::lblDescribe), "description");

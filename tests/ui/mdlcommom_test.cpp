@@ -4,10 +4,9 @@
 
 #include "ui/mdlcommom.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -37,8 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"en_GB.utf8", 2057}, NameCase{"en_US.utf8@euro", 1033},
         NameCase{"en_GB.ISO-8859-15", 2057},
         // No locale: the C locale's numbers are those of US English
-        NameCase{"", 1033}, NameCase{"C", 1033}, NameCase{"POSIX", 1033},
-        NameCase{"C.UTF-8", 1033}, NameCase{"C.utf8", 1033},
+        NameCase{"", 1033}, NameCase{"C", 1033}, NameCase{"POSIX", 1033}, NameCase{"C.UTF-8", 1033},
+        NameCase{"C.utf8", 1033},
         // Other English and other languages
         NameCase{"en_AU.UTF-8", 3081}, NameCase{"en_IE", 6153}, NameCase{"de_DE", 1031},
         NameCase{"de_DE@euro", 1031}, NameCase{"de_AT.UTF-8", 3079}, NameCase{"fr_FR", 1036},
@@ -50,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Letters in either case
         NameCase{"EN_gb", 2057},
         // Anything else
-        NameCase{"en_XX", 0}, NameCase{"xx_YY", 0}, NameCase{"klingon", 0},
-        NameCase{"_US", 0}, NameCase{"c", 0}, NameCase{"en_", 0}, NameCase{"en_US_x", 0}));
+        NameCase{"en_XX", 0}, NameCase{"xx_YY", 0}, NameCase{"klingon", 0}, NameCase{"_US", 0},
+        NameCase{"c", 0}, NameCase{"en_", 0}, NameCase{"en_US_x", 0}));
 
 #ifndef _WIN32
 
@@ -113,15 +112,13 @@ const std::nullopt_t unset = std::nullopt;
 
 INSTANTIATE_TEST_SUITE_P(
     Variables, LocaleEnvironmentTest,
-    testing::Values(Environment{unset, unset, unset, 1033},
-                    Environment{"", "", "", 1033},
+    testing::Values(Environment{unset, unset, unset, 1033}, Environment{"", "", "", 1033},
                     Environment{unset, unset, "en_GB.UTF-8", 2057},
                     Environment{unset, unset, "de_DE.UTF-8", 1031},
                     Environment{unset, "en_GB.UTF-8", "de_DE.UTF-8", 2057},
                     Environment{"fr_FR.UTF-8", "en_GB.UTF-8", "en_US.UTF-8", 1036},
                     Environment{"", "de_DE.UTF-8", "en_US.UTF-8", 1031},
-                    Environment{"", "", "en_AU.UTF-8", 3081},
-                    Environment{unset, "", "en_GB", 2057},
+                    Environment{"", "", "en_AU.UTF-8", 3081}, Environment{unset, "", "en_GB", 2057},
                     Environment{"C", "de_DE", "de_DE", 1033},
                     Environment{"C.UTF-8", unset, "xx_YY", 1033},
                     Environment{unset, "xx_YY", "en_GB", 0}));

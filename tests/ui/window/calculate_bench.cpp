@@ -48,7 +48,6 @@ private:
             QTest::mouseClick(calculate, Qt::LeftButton);
         }
     }
-
 };
 
 QTEST_MAIN(CalculateBench)

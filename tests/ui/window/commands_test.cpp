@@ -96,17 +96,36 @@ void CommandsTest::refusalsInTheRealBox_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("controlAfter");
-    QTest::newRow("no control") << "" << "0.3" << "Please enter a value for Control!"
-                                << "Vantorel" << "txtControl" << "";
-    QTest::newRow("control not a number") << "abc" << "0.3" << "Control must be numeric!"
-                                          << "Vantorel" << "txtControl" << "abc";
-    QTest::newRow("no intervention") << "0.2" << "" << "Please enter a proportion for Intervention!"
-                                     << "Vantorel" << "txtInter" << "0.2";
-    QTest::newRow("control above 1") << "1.5" << "0.3" << "Proportions must be between 0 and 1!"
-                                     << "Vantorel" << "txtControl" << "";
-    QTest::newRow("equal proportions")
-        << "0.3" << "0.3" << "The difference between the 2 proportions cannot be zero!"
-        << "Divide by zero" << "txtControl" << "0.3";
+    QTest::newRow("no control") << ""
+                                << "0.3"
+                                << "Please enter a value for Control!"
+                                << "Vantorel"
+                                << "txtControl"
+                                << "";
+    QTest::newRow("control not a number") << "abc"
+                                          << "0.3"
+                                          << "Control must be numeric!"
+                                          << "Vantorel"
+                                          << "txtControl"
+                                          << "abc";
+    QTest::newRow("no intervention") << "0.2"
+                                     << ""
+                                     << "Please enter a proportion for Intervention!"
+                                     << "Vantorel"
+                                     << "txtInter"
+                                     << "0.2";
+    QTest::newRow("control above 1") << "1.5"
+                                     << "0.3"
+                                     << "Proportions must be between 0 and 1!"
+                                     << "Vantorel"
+                                     << "txtControl"
+                                     << "";
+    QTest::newRow("equal proportions") << "0.3"
+                                       << "0.3"
+                                       << "The difference between the 2 proportions cannot be zero!"
+                                       << "Divide by zero"
+                                       << "txtControl"
+                                       << "0.3";
 }
 
 void CommandsTest::refusalsInTheRealBox() {

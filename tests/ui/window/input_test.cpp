@@ -79,15 +79,14 @@ private:
         TypeInto(window->control(Ctl::txtInter), "0.3");
         TypeInto(window->control(Ctl::txtNum), "7");
     }
-
 };
 
 void InputTest::enterAndEscapeRunNothing_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    for (const char* control : {"txtControl", "txtInter", "txtNum", "cmbPower", "cmbSig",
-                                "cmdCalc", "cmdExit", "cmbMethod", "cmdClear"}) {
+    for (const char* control : {"txtControl", "txtInter", "txtNum", "cmbPower", "cmbSig", "cmdCalc",
+                                "cmdExit", "cmbMethod", "cmdClear"}) {
         QTest::addRow("%s Return", control) << control << int(Qt::Key_Return) << 0;
         QTest::addRow("%s Enter", control)
             << control << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
@@ -188,16 +187,14 @@ void InputTest::upAndDownOnTheClosedListAreClicks_data() {
     QTest::addColumn<QString>("heading");
     const int down = Qt::Key_Down;
     const int up = Qt::Key_Up;
-    QTest::newRow("Down") << QList<int>{down} << "continuous outcome" << 1
-                          << "CONTINUOUS OUTCOME";
+    QTest::newRow("Down") << QList<int>{down} << "continuous outcome" << 1 << "CONTINUOUS OUTCOME";
     QTest::newRow("Down Down") << QList<int>{down, down} << "cluster sample (binary)" << 2
                                << "CLUSTER SAMPLE (BINARY)";
-    QTest::newRow("past the last") << QList<int>{down, down, down, down, down}
-                                   << "cluster sample (continuous)" << 3
-                                   << "CLUSTER SAMPLE (CONTINUOUS)";
+    QTest::newRow("past the last")
+        << QList<int>{down, down, down, down, down} << "cluster sample (continuous)" << 3
+        << "CLUSTER SAMPLE (CONTINUOUS)";
     QTest::newRow("Down Up") << QList<int>{down, up} << "binary outcome" << 2 << "BINARY OUTCOME";
-    QTest::newRow("Up at the first") << QList<int>{up} << "binary outcome" << 0
-                                     << "BINARY OUTCOME";
+    QTest::newRow("Up at the first") << QList<int>{up} << "binary outcome" << 0 << "BINARY OUTCOME";
     QTest::newRow("PageDown") << QList<int>{int(Qt::Key_PageDown)} << "continuous outcome" << 1
                               << "CONTINUOUS OUTCOME";
 }
@@ -233,8 +230,7 @@ void InputTest::pickingFromTheOpenListIsAClick_data() {
     for (const auto& l : lists) {
         for (int entry = 0; entry < l.entries; ++entry) {
             QTest::addRow("%s %d mouse", l.list, entry) << l.list << entry << true << QString();
-            QTest::addRow("%s %d keyboard", l.list, entry)
-                << l.list << entry << false << QString();
+            QTest::addRow("%s %d keyboard", l.list, entry) << l.list << entry << false << QString();
         }
     }
     // The entry already shown, picked after typing over it.
@@ -290,18 +286,22 @@ void InputTest::pickingAMethodSetsItsLayout_data() {
     QTest::addColumn<QString>("resultLabel");
     QTest::newRow("binary outcome")
         << 0 << "BINARY OUTCOME" << QStringList{"txtControl", "txtInter", "txtNum"}
-        << "Control group proportion = " << "Number per group = ";
+        << "Control group proportion = "
+        << "Number per group = ";
     QTest::newRow("continuous outcome")
         << 1 << "CONTINUOUS OUTCOME" << QStringList{"txtsd", "txtControl", "txtNum"}
-        << "Minimum difference detectable = " << "Number per group = ";
+        << "Minimum difference detectable = "
+        << "Number per group = ";
     QTest::newRow("cluster sample (binary)")
         << 2 << "CLUSTER SAMPLE (BINARY)"
         << QStringList{"txtAve", "txtICC", "txtControl", "txtInter", "txtNum", "txtNumClusters"}
-        << "Control group proportion = " << "Unadjusted sample size = ";
+        << "Control group proportion = "
+        << "Unadjusted sample size = ";
     QTest::newRow("cluster sample (continuous)")
         << 3 << "CLUSTER SAMPLE (CONTINUOUS)"
         << QStringList{"txtAve", "txtICC", "txtsd", "txtControl", "txtNum", "txtNumClusters"}
-        << "Minimum difference detectable = " << "Unadjusted sample size = ";
+        << "Minimum difference detectable = "
+        << "Unadjusted sample size = ";
 }
 
 void InputTest::pickingAMethodSetsItsLayout() {

@@ -3,9 +3,8 @@
 // the focus and the tab order; the regional captions written at load; and
 // the wrapping of captions at blanks.
 
-#include "windowtest.h"
-
 #include "ui/captionlabel.h"
+#include "windowtest.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -88,7 +87,6 @@ private slots:
     void regionalCaptions();
     void wrapAtBlanks_data();
     void wrapAtBlanks();
-
 };
 
 void StartupTest::controls_data() {
@@ -187,8 +185,8 @@ void StartupTest::labelsAreOpaqueLightGreenWithColouredText_data() {
     };
     row("Label1", kBlue, Qt::AlignHCenter);
     row("Label2", kBlue, Qt::AlignLeft);
-    for (const char* name : {"lblBinary2", "lblBinary3", "lblBinary4", "lblCluster", "lblEst",
-                             "lblPower", "lblSig"}) {
+    for (const char* name :
+         {"lblBinary2", "lblBinary3", "lblBinary4", "lblCluster", "lblEst", "lblPower", "lblSig"}) {
         row(name, kBrown, Qt::AlignLeft);
     }
     row("lblNumPart", kBrown, Qt::AlignRight);
@@ -197,8 +195,8 @@ void StartupTest::labelsAreOpaqueLightGreenWithColouredText_data() {
     for (const char* name : {"lblAve", "lblICC", "lblsd", "lblProp1", "lblProp3"}) {
         row(name, kBlue, Qt::AlignRight);
     }
-    for (const char* name : {"lblsd2", "lblProp2", "lblProp4", "lblLanguage", "lblIdent",
-                             "lblDecimal"}) {
+    for (const char* name :
+         {"lblsd2", "lblProp2", "lblProp4", "lblLanguage", "lblIdent", "lblDecimal"}) {
         row(name, kBlue, Qt::AlignLeft);
     }
     row("lblNumPerGroup", kRed, Qt::AlignRight);
@@ -345,23 +343,22 @@ void StartupTest::focusStartsInControlGroupField() {
 void StartupTest::tabOrder_data() {
     QTest::addColumn<QString>("method"); // "" keeps the start-up layout
     QTest::addColumn<QStringList>("cycle");
-    QTest::newRow("start-up") << QString() << QStringList{"txtControl", "txtInter", "txtNum",
-                                                          "cmbPower", "cmbSig", "cmdCalc",
-                                                          "cmdExit", "cmbMethod", "cmdClear"};
+    QTest::newRow("start-up") << QString() << QStringList{"txtControl", "txtInter",  "txtNum",
+                                                          "cmbPower",   "cmbSig",    "cmdCalc",
+                                                          "cmdExit",    "cmbMethod", "cmdClear"};
     QTest::newRow("continuous outcome")
         << "continuous outcome"
-        << QStringList{"txtControl", "txtNum",    "cmbPower",  "cmbSig", "cmdCalc",
-                       "cmdExit",    "cmbMethod", "txtsd",     "cmdClear"};
+        << QStringList{"txtControl", "txtNum",    "cmbPower", "cmbSig",  "cmdCalc",
+                       "cmdExit",    "cmbMethod", "txtsd",    "cmdClear"};
     QTest::newRow("cluster sample (binary)")
         << "cluster sample (binary)"
-        << QStringList{"txtControl", "txtInter", "txtNum",    "cmbPower", "cmbSig",
-                       "cmdCalc",    "cmdExit",  "cmbMethod", "txtAve",   "txtICC",
-                       "txtNumClusters", "cmdClear"};
+        << QStringList{"txtControl", "txtInter", "txtNum",         "cmbPower",
+                       "cmbSig",     "cmdCalc",  "cmdExit",        "cmbMethod",
+                       "txtAve",     "txtICC",   "txtNumClusters", "cmdClear"};
     QTest::newRow("cluster sample (continuous)")
         << "cluster sample (continuous)"
-        << QStringList{"txtControl", "txtNum", "cmbPower", "cmbSig", "cmdCalc",
-                       "cmdExit", "cmbMethod", "txtsd", "txtAve", "txtICC", "txtNumClusters",
-                       "cmdClear"};
+        << QStringList{"txtControl", "txtNum", "cmbPower", "cmbSig", "cmdCalc",        "cmdExit",
+                       "cmbMethod",  "txtsd",  "txtAve",   "txtICC", "txtNumClusters", "cmdClear"};
 }
 
 void StartupTest::tabOrder() {

@@ -156,8 +156,8 @@ void MessageBoxes::Poll() {
     if (QPushButton* button = box->defaultButton()) {
         defaultButton = box->standardButton(button);
     }
-    m_seen.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                   defaultButton});
+    m_seen.append(
+        {box->windowTitle(), box->text(), box->icon(), box->standardButtons(), defaultButton});
     const QMessageBox::StandardButton answer = m_answers.front();
     m_answers.pop_front();
     QAbstractButton* button = box->button(answer);

@@ -15,7 +15,6 @@
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
-
 #include <cstdint>
 #include <deque>
 #include <memory>
