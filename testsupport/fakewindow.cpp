@@ -25,7 +25,7 @@ void FakeWindow::SetText(Ctl control, std::string_view text) {
         return;
     }
     current = text;
-    if (calc::IsInputField(control) && changed) {
+    if (calc::IsTextField(control) && changed) {
         changed(control);
     }
 }

@@ -101,7 +101,19 @@ constexpr bool TabIndexesAreAPermutation() {
     return true;
 }
 
+// The fake window raises Change for the controls calc::IsTextField names; the
+// real window has a line edit for each text field of this table.
+constexpr bool TextFieldsAgreeWithTheLogic() {
+    for (const ControlRow& c : kControls) {
+        if ((c.kind == TextField) != calc::IsTextField(c.name)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 static_assert(RowsFollowTheEnum(), "kControls must list the controls in the order of calc::Ctl");
+static_assert(TextFieldsAgreeWithTheLogic(), "calc::IsTextField must name the table's text fields");
 static_assert(TabIndexesAreAPermutation(), "each tab index 0..39 must be used exactly once");
 
 } // namespace

@@ -91,7 +91,7 @@ TEST_F(ClearValuesTest, EmptiesShownFieldsInOrderAndKeepsHiddenOnes) {
     for (Ctl f : {Ctl::txtsd, Ctl::txtAve, Ctl::txtICC, Ctl::txtNumClusters}) {
         EXPECT_EQ(window.GetText(f), "x") << calc::ControlName(f);
     }
-    EXPECT_EQ(changes, (std::vector<Ctl>{Ctl::txtControl, Ctl::txtInter}));
+    EXPECT_EQ(changes, (std::vector<Ctl>{Ctl::txtNum, Ctl::txtControl, Ctl::txtInter}));
 }
 
 TEST_F(ClearValuesTest, EmptiesEveryFieldWhenAllAreShown) {
@@ -99,8 +99,8 @@ TEST_F(ClearValuesTest, EmptiesEveryFieldWhenAllAreShown) {
     for (Ctl f : kFields) {
         EXPECT_EQ(window.GetText(f), "") << calc::ControlName(f);
     }
-    EXPECT_EQ(changes, (std::vector<Ctl>{Ctl::txtControl, Ctl::txtAve, Ctl::txtsd, Ctl::txtInter,
-                                         Ctl::txtICC}));
+    EXPECT_EQ(changes, (std::vector<Ctl>{Ctl::txtNum, Ctl::txtControl, Ctl::txtNumClusters,
+                                         Ctl::txtAve, Ctl::txtsd, Ctl::txtInter, Ctl::txtICC}));
     EXPECT_EQ(calculator.state().Control, 0);
 }
 

@@ -299,6 +299,7 @@ TEST_F(CommandTest, ResultFieldsHaveNoChangeHandling) {
     window.Type(Ctl::txtNumClusters, "typed");
     EXPECT_EQ(window.GetText(Ctl::txtControl), "0.2");
     EXPECT_EQ(window.GetText(Ctl::txtNum), "typed");
+    EXPECT_EQ(window.GetText(Ctl::txtNumClusters), "typed");
 }
 
 TEST_F(CommandTest, RefusalThatEmptiesAFieldEmptiesTheResults) {
