@@ -194,8 +194,15 @@ class MethodTextTest : public testing::Test, protected FormFixture {};
 
 TEST_F(MethodTextTest, ExactTextsThenThePatternChooseTheLayout) {
     const std::vector<std::pair<std::string, std::size_t>> cases = {
-        {"Binary outcome", 3}, {"binary outcome ", 2},    {"", 3},
-        {"binary", 2},         {"continuous outcome", 1}, {"Continuous outcome", 3}};
+        {"Binary outcome", 3},
+        {"binary outcome ", 2},
+        {"", 3},
+        {"binary", 2},
+        {"continuous outcome", 1},
+        {"Continuous outcome", 3},
+        // texts that sort after a method text
+        {"continuous outcome ", 3},
+        {"zzz", 3}};
     for (const auto& [text, layout] : cases) {
         SCOPED_TRACE('"' + text + '"');
         Pick(Ctl::cmbMethod, text);
