@@ -18,6 +18,8 @@ constexpr double kLargestPlainResult = 1e15;
 constexpr std::string_view kDivideByZero = "Divide by zero";
 constexpr std::string_view kTooLarge = "The sample size is too large to calculate!";
 constexpr std::string_view kAveAtLeastOne = "Average cluster size must be at least 1!";
+constexpr std::string_view kIccRange = "ICC must be a number between 0 and 1!";
+constexpr std::string_view kProportionRange = "Proportions must be between 0 and 1!";
 
 } // namespace
 
@@ -92,11 +94,11 @@ void Calculator::cmdCalc_Click() {
 
     // 5: proportion ranges, both bounds inclusive
     if (binary && (m_state.Control < 0 || m_state.Control > 1)) {
-        Refuse("Proportions must be between 0 and 1!", Ctl::txtControl, Emptying::Empty);
+        Refuse(kProportionRange, Ctl::txtControl, Emptying::Empty);
         return;
     }
     if (interShown && (m_state.Inter < 0 || m_state.Inter > 1)) {
-        Refuse("Proportions must be between 0 and 1!", Ctl::txtInter, Emptying::Empty);
+        Refuse(kProportionRange, Ctl::txtInter, Emptying::Empty);
         return;
     }
 
@@ -148,12 +150,12 @@ bool Calculator::ReadClusterInputs() {
     }
     const auto icc = Read(Ctl::txtICC);
     if (!icc) {
-        Refuse("ICC must be a number between 0 and 1!", Ctl::txtICC);
+        Refuse(kIccRange, Ctl::txtICC);
         return false;
     }
     m_state.ICC = *icc;
     if (m_state.ICC < 0 || m_state.ICC > 1) {
-        Refuse("ICC must be a number between 0 and 1!", Ctl::txtICC, Emptying::Empty);
+        Refuse(kIccRange, Ctl::txtICC, Emptying::Empty);
         return false;
     }
 

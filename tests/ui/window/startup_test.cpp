@@ -3,6 +3,8 @@
 // the focus and the tab order; the regional captions written at load; and
 // the wrapping of captions at blanks.
 
+#include "calc/method.h"
+#include "calc/regional.h"
 #include "ui/captionlabel.h"
 #include "windowtest.h"
 
@@ -347,17 +349,17 @@ void StartupTest::tabOrder_data() {
     QTest::newRow("start-up") << QString() << QStringList{"txtControl", "txtInter",  "txtNum",
                                                           "cmbPower",   "cmbSig",    "cmdCalc",
                                                           "cmdExit",    "cmbMethod", "cmdClear"};
-    QTest::newRow("continuous outcome")
-        << "continuous outcome"
-        << QStringList{"txtControl", "txtNum",    "cmbPower", "cmbSig",  "cmdCalc",
-                       "cmdExit",    "cmbMethod", "txtsd",    "cmdClear"};
-    QTest::newRow("cluster sample (binary)")
-        << "cluster sample (binary)"
+    QTest::newRow("continuous") << Q(calc::kContinuousOutcome)
+                                << QStringList{"txtControl", "txtNum",  "cmbPower",
+                                               "cmbSig",     "cmdCalc", "cmdExit",
+                                               "cmbMethod",  "txtsd",   "cmdClear"};
+    QTest::newRow("cluster binary")
+        << Q(calc::kClusterBinary)
         << QStringList{"txtControl", "txtInter", "txtNum",         "cmbPower",
                        "cmbSig",     "cmdCalc",  "cmdExit",        "cmbMethod",
                        "txtAve",     "txtICC",   "txtNumClusters", "cmdClear"};
-    QTest::newRow("cluster sample (continuous)")
-        << "cluster sample (continuous)"
+    QTest::newRow("cluster continuous")
+        << Q(calc::kClusterContinuous)
         << QStringList{"txtControl", "txtNum", "cmbPower", "cmbSig", "cmdCalc",        "cmdExit",
                        "cmbMethod",  "txtsd",  "txtAve",   "txtICC", "txtNumClusters", "cmdClear"};
 }
@@ -400,10 +402,9 @@ void StartupTest::regionalCaptions() {
     QCOMPARE(window->form().calculator().state().ret, languageId);
     QCOMPARE(window->form().calculator().state().Eng, eng);
     QCOMPARE(Find<QLabel>(*window, Ctl::lblIdent)->text(),
-             QString(eng ? "English (US or UK)" : "Not English"));
+             Q(eng ? calc::kIdentEnglish : calc::kIdentNotEnglish));
     QCOMPARE(Find<QLabel>(*window, Ctl::lblDecimal)->text(),
-             QString(eng ? "Decimals should be in the form: 0.1 (using .)"
-                         : "Decimals should be in the form: 0,1 (using ,)"));
+             Q(eng ? calc::kDecimalPoint : calc::kDecimalComma));
     QCOMPARE(Find<QLabel>(*window, Ctl::lblLanguage)->text(),
              QString("Regional Settings identified as:"));
 }

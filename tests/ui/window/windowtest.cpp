@@ -26,6 +26,10 @@ std::unique_ptr<ui::Main> OpenWindow(std::int32_t languageId) {
     return window;
 }
 
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QString Name(const QWidget* widget) {
     return widget ? widget->objectName() : QString();
 }
