@@ -58,7 +58,7 @@ void Calculator::cmdCalc_Click() {
     const std::string method = m_window.GetText(Ctl::cmbMethod);
     const bool binary = IsBinaryFamily(method);
 
-    // 1-2: control group proportion or mean difference
+    // The control group proportion, or the mean difference: present, then read.
     if (m_window.GetText(Ctl::txtControl).empty()) {
         Refuse(binary ? "Please enter a value for Control!"
                       : "Please enter a value for mean difference!",
@@ -72,7 +72,7 @@ void Calculator::cmdCalc_Click() {
     }
     m_state.Control = *control;
 
-    // 3: intervention group proportion
+    // The intervention group proportion, only where its field is shown.
     const bool interShown = m_window.IsShown(Ctl::txtInter);
     if (interShown) {
         if (m_window.GetText(Ctl::txtInter).empty()) {
@@ -87,12 +87,12 @@ void Calculator::cmdCalc_Click() {
         m_state.Inter = *inter;
     }
 
-    // 4: cluster inputs
+    // The cluster inputs, only where txtICC is shown (txtAve is shown with it).
     if (m_window.IsShown(Ctl::txtICC) && !ReadClusterInputs()) {
         return;
     }
 
-    // 5: proportion ranges, both bounds inclusive
+    // The proportion ranges, both bounds inclusive.
     if (binary && (m_state.Control < 0 || m_state.Control > 1)) {
         Refuse(kProportionRange, Ctl::txtControl, Emptying::Empty);
         return;
@@ -103,8 +103,9 @@ void Calculator::cmdCalc_Click() {
     }
 
     if (binary) {
-        // 6: binary family. An empty field here can only be a hidden txtInter
-        // reached through a typed method text: end quietly.
+        // The binary family: two different proportions give the result. An
+        // empty field here can only be a hidden txtInter reached through a
+        // typed method text: end quietly.
         if (m_window.GetText(Ctl::txtInter).empty() || m_window.GetText(Ctl::txtControl).empty()) {
             return;
         }
@@ -122,7 +123,7 @@ void Calculator::cmdCalc_Click() {
         return;
     }
 
-    // 7: continuous family
+    // The continuous family: the standard deviation, then the result.
     if (method == kContinuousOutcome) {
         if (m_window.GetText(Ctl::txtsd).empty()) {
             Refuse("Please enter a value for standard deviation!", Ctl::txtsd);

@@ -39,7 +39,7 @@ enum class Ctl {
     lblLanguage,
     lblIdent,
     lblDecimal,
-    // Text fields: five inputs, then the two results
+    // Text fields: the inputs, then the results
     txtAve,
     txtICC,
     txtsd,
@@ -61,6 +61,7 @@ enum class Ctl {
 };
 
 inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Ctl::Line1) + 1;
+static_assert(kControlCount == 41, "the main window has 41 controls");
 
 // The control's name, e.g. "txtControl".
 std::string_view ControlName(Ctl c);

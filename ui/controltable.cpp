@@ -85,14 +85,18 @@ constexpr bool RowsFollowTheEnum() {
     return true;
 }
 
-// Tab indexes 0 to 39, each once, over the 40 controls that have one.
+// The controls that have a tab index are numbered from 0, each number once.
 constexpr bool TabIndexesAreAPermutation() {
-    std::array<int, calc::kControlCount - 1> seen{};
+    std::size_t numbered = 0;
+    for (const ControlRow& c : kControls) {
+        numbered += c.tabIndex == kNoTabIndex ? 0 : 1;
+    }
+    std::array<int, calc::kControlCount> seen{};
     for (const ControlRow& c : kControls) {
         if (c.tabIndex == kNoTabIndex) {
             continue;
         }
-        if (c.tabIndex < 0 || static_cast<std::size_t>(c.tabIndex) >= seen.size() ||
+        if (c.tabIndex < 0 || static_cast<std::size_t>(c.tabIndex) >= numbered ||
             seen[static_cast<std::size_t>(c.tabIndex)]++ != 0) {
             return false;
         }
@@ -113,7 +117,8 @@ constexpr bool TextFieldsAgreeWithTheLogic() {
 
 static_assert(RowsFollowTheEnum(), "kControls must list the controls in the order of calc::Ctl");
 static_assert(TextFieldsAgreeWithTheLogic(), "calc::IsTextField must name the table's text fields");
-static_assert(TabIndexesAreAPermutation(), "each tab index 0..39 must be used exactly once");
+static_assert(TabIndexesAreAPermutation(),
+              "the tab indexes must number the controls that have one from 0, each once");
 
 } // namespace
 

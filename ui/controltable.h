@@ -1,5 +1,5 @@
 #pragma once
-// The 41 controls of the main window as data: kind, place and size in twips,
+// Every control of the main window as data: kind, place and size in twips,
 // caption or start-up text, font, colours, alignment, visibility at start-up
 // and tab index. The Qt window builds its widgets from this table and from
 // the list entries below; nothing else places or styles a control.

@@ -2,8 +2,8 @@
 // The four method layouts of the main window, as data: which caption each of
 // the layout's labels shows and which controls are shown, per method.
 //
-// Every layout sets all of its 22 controls, so applying one never depends on
-// the layout shown before. The column order is that of calc::Method.
+// Every layout gives each control of these tables its setting, so applying
+// one never depends on the layout shown before. The column order is that of calc::Method.
 
 #include "calc/controls.h"
 #include "calc/method.h"
@@ -98,7 +98,8 @@ inline constexpr std::array<VisibilityRow, 14> kLayoutVisibility = {{
     {Ctl::txtNumClusters, {false, false, true, true}},
 }};
 
-static_assert(kLayoutCaptions.size() + kLayoutVisibility.size() == 22);
+static_assert(kLayoutCaptions.size() + kLayoutVisibility.size() == 22,
+              "a method layout has 22 settings");
 
 // Gives every control of the table its setting in the method's layout.
 void ApplyLayout(calc::Window& window, calc::Method method);

@@ -547,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(
                          .focus = Ctl::txtControl,
                          .num = "",
                          .clusters = ""},
-                    // The largest n whose double fits 32 bits: shown.
+                    // The largest n whose 2 * n fits 32 bits: shown.
                     Case{.name = "LargestClusterN",
                          .layout = L::ClusterContinuous,
                          .control = "1",
