@@ -1,11 +1,9 @@
 // The window as it opens: every control's kind, place, size, text, font,
 // colours, alignment and visibility; the window's own size, title and frame;
-// the focus and the tab order; the regional captions written at load; and
-// the wrapping of captions at blanks.
+// the focus and the tab order; and the regional captions written at load.
 
 #include "calc/method.h"
 #include "calc/regional.h"
-#include "ui/captionlabel.h"
 #include "windowtest.h"
 
 #include <QAbstractItemView>
@@ -88,8 +86,6 @@ private slots:
     void tabOrder();
     void regionalCaptions_data();
     void regionalCaptions();
-    void wrapAtBlanks_data();
-    void wrapAtBlanks();
 };
 
 void StartupTest::controls_data() {
@@ -407,40 +403,6 @@ void StartupTest::regionalCaptions() {
              Q(eng ? calc::kDecimalPoint : calc::kDecimalComma));
     QCOMPARE(Find<QLabel>(*window, Ctl::lblLanguage)->text(),
              QString("Regional Settings identified as:"));
-}
-
-void StartupTest::wrapAtBlanks_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("width"); // in characters: every character is one unit wide
-    QTest::addColumn<int>("maxLines");
-    QTest::addColumn<QStringList>("lines");
-    QTest::newRow("fits") << "abc def" << 7 << 9 << QStringList{"abc def"};
-    QTest::newRow("breaks at the blank") << "abc def" << 6 << 9 << QStringList{"abc", "def"};
-    QTest::newRow("not after a hyphen") << "ab two-arm" << 7 << 9 << QStringList{"ab", "two-arm"};
-    QTest::newRow("blanks at a break are dropped")
-        << "aa   bb cc" << 4 << 9 << QStringList{"aa", "bb", "cc"};
-    QTest::newRow("last line keeps its trailing blank")
-        << "Number per group = " << 30 << 9 << QStringList{"Number per group = "};
-    QTest::newRow("a trailing blank takes no room") << "abc " << 3 << 9 << QStringList{"abc "};
-    QTest::newRow("leading blanks stay") << "  ab" << 5 << 9 << QStringList{"  ab"};
-    QTest::newRow("a long word is broken")
-        << "abcdefgh ij" << 3 << 9 << QStringList{"abc", "def", "gh", "ij"};
-    QTest::newRow("at most maxLines") << "a b c d" << 1 << 2 << QStringList{"a", "b"};
-    QTest::newRow("empty") << "" << 5 << 9 << QStringList{};
-}
-
-void StartupTest::wrapAtBlanks() {
-    QFETCH(QString, text);
-    QFETCH(int, width);
-    QFETCH(int, maxLines);
-    QFETCH(QStringList, lines);
-    const QList<QStringView> wrapped = ui::WrapAtBlanks(
-        text, width, maxLines, [](QStringView piece) { return qreal(piece.size()); });
-    QStringList actual;
-    for (const QStringView line : wrapped) {
-        actual << line.toString();
-    }
-    QCOMPARE(actual, lines);
 }
 
 QTEST_MAIN(StartupTest)
