@@ -15,7 +15,8 @@
 
 namespace calc {
 
-// The title every message box carries unless it has one of its own.
+// The program's name: the window's title and heading, and the title of every
+// message box that has none of its own.
 inline constexpr std::string_view kAppTitle = "Vantorel";
 
 enum class Buttons { Ok, YesNoCancel };
