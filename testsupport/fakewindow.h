@@ -4,9 +4,9 @@
 // It keeps a text, a caption and a visibility setting per control, raises the
 // `changed` callback inside SetText whenever a text field's text changes, the
 // result fields' included (as the toolkit raises a Change event; which fields
-// have a handler is the form's business), records every message box and focus move,
-// and answers boxes from a queue the test fills (OK, or for Yes/No/Cancel
-// boxes the queued answer; Cancel when nothing is queued).
+// have a handler is the form's business), records every message box and
+// focus move, and answers boxes from a queue the test fills (OK, or for
+// Yes/No/Cancel boxes the queued answer; Cancel when nothing is queued).
 
 #include "calc/window.h"
 

@@ -3,7 +3,8 @@
 // the layout's labels shows and which controls are shown, per method.
 //
 // Every layout gives each control of these tables its setting, so applying
-// one never depends on the layout shown before. The column order is that of calc::Method.
+// one never depends on the layout shown before. The column order is that of
+// calc::Method.
 
 #include "calc/controls.h"
 #include "calc/method.h"
