@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         NumericCase{std::string(401, '9'), '.', std::nullopt},
         // too large, with no digit before the mark or only a zero
         NumericCase{".5e400", '.', std::nullopt}, NumericCase{"0.5e400", '.', std::nullopt},
+        // about 200,000 digits on each side of the mark, too large
         NumericCase{std::string(200'000, '1') + "." + std::string(200'000, '2'), '.', std::nullopt},
         NumericCase{"\n1", '.', std::nullopt},
         NumericCase{"\xEF\xBC\x91", '.', std::nullopt})); // fullwidth digit one
