@@ -4,10 +4,12 @@
 #include "calc/calculator.h"
 #include "fakewindow.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "calc/numbers.h"
 
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>

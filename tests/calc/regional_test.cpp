@@ -1,5 +1,7 @@
 #include "calc/regional.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>

@@ -2,6 +2,7 @@
 #include "calc/method.h"
 #include "fakewindow.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>

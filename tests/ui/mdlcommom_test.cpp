@@ -4,12 +4,15 @@
 
 #include "ui/mdlcommom.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 

@@ -273,7 +273,10 @@ void InputTest::escapeClosesTheOpenListWithoutAClick() {
     QVERIFY(QTest::qWaitForWindowExposed(combo->view()->window()));
     Press(Qt::Key_Down);
     Press(Qt::Key_Escape);
-    QTRY_VERIFY(!combo->view()->window()->isVisible());
+    // qWaitFor rather than QTRY_VERIFY: Qt 6.8's macro narrows its
+    // std::chrono timeout to an int in code expanded here, which -Wconversion
+    // rejects; qWaitFor does the same wait inside Qt's own header.
+    QVERIFY(QTest::qWaitFor([combo] { return !combo->view()->window()->isVisible(); }));
     QCOMPARE(clicks.count(), 0);
     QCOMPARE(Snapshot(*window), before);
 }

@@ -7,6 +7,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 
 namespace windowtest {
 
