@@ -37,14 +37,19 @@ ensure_packages() {
         return 1
     fi
     local bytes count
-    read -r count bytes < <("${sudo[@]}" apt-get install -qq --print-uris "${missing[@]}" 2>/dev/null |
-        awk '/^'\''/ { n++; s += $3 } END { printf "%d %d\n", n, s }') || true
+    read -r count bytes <<<"$("${sudo[@]}" apt-get install -qq --print-uris "${missing[@]}" \
+        2>/dev/null | awk '/^'\''/ { n++; s += $3 } END { printf "%d %d\n", n, s }')"
     if [ "${count:-0}" -gt 0 ]; then
-        say "downloading $count packages, $(( (bytes + 524288) / 1048576 )) MB"
+        if [ "$bytes" -ge 1048576 ]; then
+            say "downloading $count packages, $(((bytes + 524288) / 1048576)) MB"
+        else
+            say "downloading $count packages, $(((bytes + 1023) / 1024)) kB"
+        fi
     fi
     local status=0
+    # A fresh system may be installing its updates: wait for dpkg's lock.
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${quiet[@]}" install -y \
-        -o Dpkg::Progress-Fancy=0 "${missing[@]}" || status=$?
+        -o DPkg::Lock::Timeout=600 -o Dpkg::Progress-Fancy=0 "${missing[@]}" || status=$?
     if [ $status -ne 0 ]; then
         say "apt-get install failed with status $status (its message is above)"
         return $status
