@@ -29,9 +29,11 @@ bool NoDisplay() {
 
 int main(int argc, char* argv[]) {
     if (NoDisplay()) {
-        std::fputs("vantorel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run it on "
-                   "a desktop, or without one under a virtual X server: xvfb-run vantorel\n",
-                   stderr);
+        // Named as it was started, the program can be started the same way on a desktop.
+        std::fprintf(stderr,
+                     "vantorel: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); start it "
+                     "in a desktop session: %s\n",
+                     argc > 0 && argv[0] != nullptr ? argv[0] : "vantorel");
         return 1;
     }
     // The toolkit sees the program's name only, not its command line.

@@ -4,7 +4,10 @@ VANTOREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 say() { printf '==> %s\n' "$*"; }
 
-# Installs the Debian packages among "$@" that are not installed yet.
+# Installs the Debian packages among "$@" that are not installed yet, with
+# apt's own output: first the download size, then a line per package fetched,
+# unpacked and set up. A failed update or install stops the script with apt's
+# message above the last line.
 ensure_packages() {
     local missing=() pkg
     for pkg in "$@"; do
@@ -17,21 +20,60 @@ ensure_packages() {
         return 0
     fi
     local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    say "installing ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null 2>&1 || {
+            say "needs root to install ${missing[*]}: run as root, or install sudo"
+            return 1
+        }
+        sudo=(sudo)
+    fi
+    # Without a terminal apt's progress bars would fill a log with carriage returns.
+    local quiet=()
+    [ -t 1 ] || quiet=(-q)
+    say "installing ${#missing[@]} packages and what they need: ${missing[*]}"
+    say "apt-get update"
+    if ! "${sudo[@]}" apt-get "${quiet[@]}" update; then
+        say "apt-get update failed (see above); nothing was installed"
+        return 1
+    fi
+    local bytes count
+    read -r count bytes <<<"$("${sudo[@]}" apt-get install -qq --print-uris "${missing[@]}" \
+        2>/dev/null | awk '/^'\''/ { n++; s += $3 } END { printf "%d %d\n", n, s }')"
+    if [ "${count:-0}" -gt 0 ]; then
+        if [ "$bytes" -ge 1048576 ]; then
+            say "downloading $count packages, $(((bytes + 524288) / 1048576)) MB"
+        else
+            say "downloading $count packages, $(((bytes + 1023) / 1024)) kB"
+        fi
+    fi
+    local status=0
+    # A fresh system may be installing its updates: wait for dpkg's lock.
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${quiet[@]}" install -y \
+        -o DPkg::Lock::Timeout=600 -o Dpkg::Progress-Fancy=0 "${missing[@]}" || status=$?
+    if [ $status -ne 0 ]; then
+        say "apt-get install failed with status $status (its message is above)"
+        return $status
+    fi
 }
 
 # Packages to build and run the program. fonts-urw-base35 gives a face with
 # the proportions of the window's font, so captions wrap as they are laid out.
 RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-urw-base35)
 
-# configure BUILD_DIR [cmake options...]: configures once, then reuses the tree.
+# Packages for scripts/test. libclang-rt-dev is the runtime (libFuzzer, the
+# sanitizers) of the default clang, the one that `clang` installs, on every
+# release.
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-dev clang-format g++-mingw-w64-x86-64 xvfb xauth xdotool xclip x11-utils
+    imagemagick desktop-file-utils appstream dpkg-dev file time)
+
+# configure BUILD_DIR [cmake options...]: runs cmake on BUILD_DIR with Ninja;
+# a tree configured before is updated, not made anew.
 configure() {
     local dir=$1
     shift
-    cmake -S "$VANTOREL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake -S "$VANTOREL_ROOT" -B "$dir" -G Ninja "$@"
 }
 
-njobs() { nproc 2>/dev/null || echo 2; }
+# Parallel jobs for builds and tests: VANTOREL_JOBS, or one per processor.
+njobs() { echo "${VANTOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }

@@ -22,7 +22,7 @@ fi
 [ -x "$work/root/usr/bin/vantorel" ] || { echo "FAIL: usr/bin/vantorel is not executable"; status=1; }
 
 if command -v appstreamcli >/dev/null; then
-    appstreamcli validate-tree --no-net --pedantic --strict "$work/root" || status=1
+    bash "$(dirname "${BASH_SOURCE[0]}")/appstream_validate.sh" validate-tree "$work/root" || status=1
 else
     echo "appstreamcli not found (Debian appstream): the installed tree is not validated"
 fi

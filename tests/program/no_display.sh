@@ -7,7 +7,9 @@ status=$?
 echo "$out"
 [ "$status" = 1 ] || { echo "FAIL: status $status, expected 1"; exit 1; }
 [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] || { echo "FAIL: more than one line"; exit 1; }
+# The line ends with the program as it was started, so that it can be started
+# the same way where there is a display.
 case $out in
-*DISPLAY*xvfb-run*) ;;
-*) echo "FAIL: the line names neither the display nor xvfb-run"; exit 1 ;;
+*DISPLAY*": $1") ;;
+*) echo "FAIL: the line does not name the display and end with the program ($1)"; exit 1 ;;
 esac
