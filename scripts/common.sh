@@ -25,7 +25,7 @@ ensure_packages() {
 
 # Packages to build and run the program. fonts-urw-base35 gives a face with
 # the proportions of the window's font, so captions wrap as they are laid out.
-RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-urw-base35)
+RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libboost-dev fonts-urw-base35)
 
 # configure BUILD_DIR [cmake options...]: configures once, then reuses the tree.
 configure() {
