@@ -75,7 +75,10 @@ bool IsBinary(Method m) {
 }
 
 std::string Q(std::string_view value) {
-    return "'" + Quoted(value) + "'";
+    std::string quoted = "'";
+    quoted += Quoted(value);
+    quoted += '\'';
+    return quoted;
 }
 
 // Values of one numeric option as typed, before they are read.
@@ -176,7 +179,8 @@ std::optional<std::string> ReadNumbers(std::string_view option, const Raw& raw, 
             out.push_back(*value);
         }
         if (out.size() > maxRows) {
-            return "the table would have more than " + std::to_string(maxRows) + " rows";
+            return std::string("the table would have more than ") + std::to_string(maxRows) +
+                   " rows";
         }
     }
     return std::nullopt;
@@ -199,7 +203,8 @@ std::optional<std::string> InputTexts(std::string_view option, const Raw& raw, b
             }
         }
         if (out.size() > maxRows) {
-            return "the table would have more than " + std::to_string(maxRows) + " rows";
+            return std::string("the table would have more than ") + std::to_string(maxRows) +
+                   " rows";
         }
     }
     return std::nullopt;
@@ -267,11 +272,12 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (!IsUtf8(arg)) {
-            return UsageError{"argument " + std::to_string(i + 1) + " is not valid UTF-8"};
+            return UsageError{std::string("argument ") + std::to_string(i + 1) +
+                              " is not valid UTF-8"};
         }
         if (arg.empty() || arg.front() != '-') {
             if (methodText) {
-                return UsageError{"unexpected argument " + Q(arg) +
+                return UsageError{std::string("unexpected argument ") + Q(arg) +
                                   ": give one method, and options with their values"};
             }
             methodText = arg;
@@ -282,7 +288,7 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
         const auto info = std::find_if(kOptions.begin(), kOptions.end(),
                                        [&](const OptionInfo& o) { return o.name == name; });
         if (info == kOptions.end()) {
-            return UsageError{"unknown option " + Q(name) + " (see --help)"};
+            return UsageError{std::string("unknown option ") + Q(name) + " (see --help)"};
         }
         std::string_view value;
         if (info->takesValue) {
@@ -291,13 +297,14 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
             } else if (i + 1 < args.size()) {
                 value = args[++i];
                 if (!IsUtf8(value)) {
-                    return UsageError{"argument " + std::to_string(i + 1) + " is not valid UTF-8"};
+                    return UsageError{std::string("argument ") + std::to_string(i + 1) +
+                                      " is not valid UTF-8"};
                 }
             } else {
-                return UsageError{"option " + std::string(name) + " needs a value"};
+                return UsageError{std::string("option ") + std::string(name) + " needs a value"};
             }
         } else if (equals != std::string_view::npos) {
-            return UsageError{"option " + std::string(name) + " takes no value"};
+            return UsageError{std::string("option ") + std::string(name) + " takes no value"};
         }
         auto once = [&](std::optional<std::string_view>& slot) -> bool {
             if (slot) {
@@ -342,7 +349,7 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
     }
     const auto found = std::find(kMethodNames.begin(), kMethodNames.end(), *methodText);
     if (found == kMethodNames.end()) {
-        return UsageError{"unknown method " + Q(*methodText) +
+        return UsageError{std::string("unknown method ") + Q(*methodText) +
                           ": binary, continuous, cluster-binary or cluster-continuous"};
     }
     Request request;
@@ -357,7 +364,7 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
         } else if (*quantiles == "exact") {
             request.quantiles = Quantiles::Exact;
         } else {
-            return UsageError{"--quantiles is table or exact, not " + Q(*quantiles)};
+            return UsageError{std::string("--quantiles is table or exact, not ") + Q(*quantiles)};
         }
     }
     if (rounding) {
@@ -366,14 +373,15 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
         } else if (*rounding == "up") {
             request.rounding = Rounding::Up;
         } else {
-            return UsageError{"--round is nearest or up, not " + Q(*rounding)};
+            return UsageError{std::string("--round is nearest or up, not ") + Q(*rounding)};
         }
     }
     if (format) {
         constexpr std::array<std::string_view, 4> kFormats = {"table", "csv", "json", "markdown"};
         const auto f = std::find(kFormats.begin(), kFormats.end(), *format);
         if (f == kFormats.end()) {
-            return UsageError{"--format is table, csv, json or markdown, not " + Q(*format)};
+            return UsageError{std::string("--format is table, csv, json or markdown, not ") +
+                              Q(*format)};
         }
         request.format = static_cast<Format>(f - kFormats.begin());
     }
@@ -449,23 +457,24 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
     for (double p : request.power) {
         if (request.quantiles == Quantiles::Table) {
             if (p != 80 && p != 90 && p != 95) {
-                return UsageError{"--power " + Fmt(p) +
+                return UsageError{std::string("--power ") + Fmt(p) +
                                   ": the table constants know 80, 90 and 95; "
                                   "--quantiles exact takes any power"};
             }
         } else if (!(p > 0 && p < 100) || std::isnan(UpperQuantile((100 - p) / 100))) {
-            return UsageError{"--power " + Fmt(p) + ": a power lies strictly between 0 and 100"};
+            return UsageError{std::string("--power ") + Fmt(p) +
+                              ": a power lies strictly between 0 and 100"};
         }
     }
     for (double s : request.sig) {
         if (request.quantiles == Quantiles::Table) {
             if (s != 1 && s != 5) {
-                return UsageError{"--sig " + Fmt(s) +
+                return UsageError{std::string("--sig ") + Fmt(s) +
                                   ": the table constants know 1 and 5; "
                                   "--quantiles exact takes any significance level"};
             }
         } else if (!(s > 0 && s < 100) || std::isnan(UpperQuantile(s / 200))) {
-            return UsageError{"--sig " + Fmt(s) +
+            return UsageError{std::string("--sig ") + Fmt(s) +
                               ": a significance level lies strictly between 0 and 100"};
         }
     }
@@ -479,7 +488,8 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
     rows *= static_cast<double>(request.sig.size());
     rows *= static_cast<double>(std::max<std::size_t>(1, request.size.size()));
     if (rows > static_cast<double>(maxRows)) {
-        return UsageError{"the table would have more than " + std::to_string(maxRows) + " rows"};
+        return UsageError{std::string("the table would have more than ") + std::to_string(maxRows) +
+                          " rows"};
     }
     return request;
 }

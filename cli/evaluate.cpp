@@ -92,8 +92,7 @@ std::optional<std::string> Evaluator::Evaluate(std::size_t k, std::vector<Row>& 
     const std::optional<double> power =
         r.power.empty() ? std::nullopt : std::optional(r.power[powerIndex]);
     const double sig = r.sig[sigIndex];
-    const std::optional<double> size =
-        r.size.empty() ? std::nullopt : std::optional(r.size[sizeIndex]);
+    const double size = r.size.empty() ? 0 : r.size[sizeIndex];
 
     // The window answers the question it knows: the size, with its constants
     // and its rounding.
@@ -232,7 +231,7 @@ std::optional<std::string> Evaluator::Evaluate(std::size_t k, std::vector<Row>& 
 
     // With a size given: per group, or for clusters the per-group size that
     // as many clusters of the average size make after the design effect.
-    const double given = *size;
+    const double given = size;
     const double n = cluster ? given * row.clusterSize / row.designEffect : given;
     row.nFractional = n;
     if (cluster) {
@@ -254,7 +253,7 @@ std::optional<std::string> Evaluator::Evaluate(std::size_t k, std::vector<Row>& 
 
     // The difference that can be detected.
     if (!(z.alpha + z.beta > 0)) {
-        std::string message = "--power " + Shortest(*power) +
+        std::string message = std::string("--power ") + Shortest(*power) +
                               ": to solve for a difference the power must be above half the "
                               "significance level";
         return message;

@@ -79,44 +79,46 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
     const double p2 = row.intervention.value_or(0);
     const double pbar = (p2 + p1) / 2;
     auto binaryTerms = [&](const std::string& zaText, const std::string& zbText) {
-        return "[" + zaText + "·√(2·" + g(pbar) + "·" + g(1 - pbar) + ") + " + zbText + "·√(" +
-               x(p1) + "·" + g(1 - p1) + " + " + x(p2) + "·" + g(1 - p2) + ")]²";
+        return std::string("[") + zaText + "·√(2·" + g(pbar) + "·" + g(1 - pbar) + ") + " + zbText +
+               "·√(" + x(p1) + "·" + g(1 - p1) + " + " + x(p2) + "·" + g(1 - p2) + ")]²";
     };
     const double n = row.nFractional;
 
     if (cluster) {
-        e.designEffect = "design effect = 1 + (m − 1)·ICC = 1 + (" +
+        e.designEffect = std::string("design effect = 1 + (m − 1)·ICC = 1 + (") +
                          std::to_string(row.clusterSize) + " − 1)·" + x(row.icc) + " = " +
                          g(row.designEffect);
         if (request.solve == Solve::Size && row.adjusted) {
             const double perGroup = row.nPerGroup.value_or(0);
-            e.designEffect += "; n·design effect = " + x(perGroup) + "·" + g(row.designEffect) +
-                              " = " + g(*row.adjusted) + " → " + x(*row.adjustedRounded) +
+            e.designEffect += std::string("; n·design effect = ") + x(perGroup) + "·" +
+                              g(row.designEffect) + " = " + g(*row.adjusted) + " → " +
+                              x(*row.adjustedRounded) +
                               "; clusters per group = " + x(*row.adjustedRounded) + " / " +
                               std::to_string(row.clusterSize) + " = " +
                               g(*row.adjustedRounded / row.clusterSize) + " → " +
                               x(row.clustersPerArm.value_or(0)) + "; total = 2·" + x(perGroup) +
                               " = " + x(row.total.value_or(0)) + " (" + rounding + ")";
         } else {
-            e.designEffect +=
-                "; n = clusters·m / design effect = " + x(row.clustersPerArm.value_or(0)) + "·" +
-                std::to_string(row.clusterSize) + " / " + g(row.designEffect) + " = " + g(n);
+            e.designEffect += std::string("; n = clusters·m / design effect = ") +
+                              x(row.clustersPerArm.value_or(0)) + "·" +
+                              std::to_string(row.clusterSize) + " / " + g(row.designEffect) +
+                              " = " + g(n);
         }
     }
 
     // The method's wording and the numbers that close every sentence.
     const std::string level = x(row.sigPercent) + "%";
     std::string how = request.quantiles == Quantiles::Exact
-                          ? "normal approximation with exact quantiles, zα = " + za
-                          : "normal approximation, zα = " + za;
+                          ? std::string("normal approximation with exact quantiles, zα = ") + za
+                          : std::string("normal approximation, zα = ") + za;
     if (request.solve != Solve::Power) {
-        how += ", zβ = " + zb;
+        how += std::string(", zβ = ") + zb;
     }
     if (request.solve == Solve::Size && request.rounding == Rounding::Up) {
         how += ", rounded up";
     }
     if (cluster) {
-        how = "design effect " + g(row.designEffect) + "; " + how;
+        how = std::string("design effect ") + g(row.designEffect) + "; " + how;
     }
     auto who = [&](double perGroup) {
         if (cluster) {
@@ -127,31 +129,32 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
     };
     auto what = [&](const std::optional<double>& found) {
         std::string s =
-            binary ? "a change from " + x(p1) + " to " +
+            binary ? std::string("a change from ") + x(p1) + " to " +
                          (found ? (request.solve == Solve::Difference ? g(*found) : x(*found))
                                 : std::string("-"))
-                   : "a difference in means of " +
+                   : std::string("a difference in means of ") +
                          (found ? (request.solve == Solve::Difference ? g(*found) : x(*found))
                                 : std::string("-")) +
                          " (standard deviation " + x(row.sd) + ")";
         return s;
     };
     const std::string tail =
-        " with a two-sided test at the " + level + " level" +
-        (cluster ? ", given an intracluster correlation of " + x(row.icc) : std::string()) + " (" +
-        how + ").";
+        std::string(" with a two-sided test at the ") + level + " level" +
+        (cluster ? std::string(", given an intracluster correlation of ") + x(row.icc)
+                 : std::string()) +
+        " (" + how + ").";
     const std::string powerText = row.powerPercent ? x(*row.powerPercent) + "%" : "";
     const std::string perGroupText = row.nPerGroup ? x(*row.nPerGroup) : g(n);
 
     switch (request.solve) {
     case Solve::Size:
         if (binary) {
-            e.formula = "n = " + binaryTerms(za, zb) + " / (" + x(p1) + " − " + x(p2) +
+            e.formula = std::string("n = ") + binaryTerms(za, zb) + " / (" + x(p1) + " − " + x(p2) +
                         ")² = " + g(n) + " → " + perGroupText + " (" + rounding + ")";
         } else {
-            e.formula = "n = 2·(" + za + " + " + zb + ")² / (" + x(*row.difference) + "/" +
-                        x(row.sd) + ")² + " + za + "²/4 = " + g(n) + " → " + perGroupText + " (" +
-                        rounding + ")";
+            e.formula = std::string("n = 2·(") + za + " + " + zb + ")² / (" + x(*row.difference) +
+                        "/" + x(row.sd) + ")² + " + za + "²/4 = " + g(n) + " → " + perGroupText +
+                        " (" + rounding + ")";
         }
         e.sentence = who(row.nPerGroup.value_or(0)) + " give " + powerText + " power to detect " +
                      what(binary ? row.intervention : row.difference) + tail;
@@ -159,13 +162,13 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
     case Solve::Power: {
         const std::string reached = TwoDecimals(row.achievedPowerPercent.value_or(0), mark);
         if (binary) {
-            e.formula = "power = Φ((|" + x(p1) + " − " + x(p2) + "|·√" + g(n) + " − " + za +
-                        "·√(2·" + g(pbar) + "·" + g(1 - pbar) + ")) / √(" + x(p1) + "·" +
+            e.formula = std::string("power = Φ((|") + x(p1) + " − " + x(p2) + "|·√" + g(n) + " − " +
+                        za + "·√(2·" + g(pbar) + "·" + g(1 - pbar) + ")) / √(" + x(p1) + "·" +
                         g(1 - p1) + " + " + x(p2) + "·" + g(1 - p2) + ")) = Φ(" + zb +
                         ") = " + g(row.achievedPowerPercent.value_or(0)) + "%";
         } else {
-            e.formula = "power = Φ(|" + x(*row.difference) + "/" + x(row.sd) + "|·√((" + g(n) +
-                        " − " + za + "²/4)/2) − " + za + ") = Φ(" + zb +
+            e.formula = std::string("power = Φ(|") + x(*row.difference) + "/" + x(row.sd) +
+                        "|·√((" + g(n) + " − " + za + "²/4)/2) − " + za + ") = Φ(" + zb +
                         ") = " + g(row.achievedPowerPercent.value_or(0)) + "%";
         }
         e.sentence = who(n) + " give " + reached + "% power to detect " +
@@ -175,25 +178,26 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
     case Solve::Difference: {
         const std::optional<double> found = binary ? row.intervention : row.difference;
         if (binary) {
-            e.formula = "[" + za + "·√(2·p̄·(1 − p̄)) + " + zb + "·√(" + x(p1) + "·" + g(1 - p1) +
-                        " + p2·(1 − p2))]² / (" + x(p1) + " − p2)² = " + g(n) + " with p̄ = (" +
-                        x(p1) + " + p2)/2" +
+            e.formula = std::string("[") + za + "·√(2·p̄·(1 − p̄)) + " + zb + "·√(" + x(p1) + "·" +
+                        g(1 - p1) + " + p2·(1 − p2))]² / (" + x(p1) + " − p2)² = " + g(n) +
+                        " with p̄ = (" + x(p1) + " + p2)/2" +
                         (row.side == "lower"   ? ", below "
                          : row.side == "upper" ? ", above "
                                                : ", on either side of ") +
-                        x(p1) + ": " + (found ? "p2 = " + g(*found) : "none");
+                        x(p1) + ": " + (found ? std::string("p2 = ") + g(*found) : "none");
         } else {
-            e.formula = "Δ = (" + za + " + " + zb + ")·" + x(row.sd) + "·√(2/(" + g(n) + " − " +
-                        za + "²/4)) = " + (found ? g(*found) : "none");
+            e.formula = std::string("Δ = (") + za + " + " + zb + ")·" + x(row.sd) + "·√(2/(" +
+                        g(n) + " − " + za + "²/4)) = " + (found ? g(*found) : "none");
         }
         if (found) {
             e.sentence = who(n) + " give " + powerText + " power to detect " + what(found) + tail;
         } else if (binary) {
-            e.sentence = "No intervention proportion between 0 and 1 can be detected from " +
-                         x(p1) + " with " + powerText + " power by " + who(n) + tail;
+            e.sentence =
+                std::string("No intervention proportion between 0 and 1 can be detected from ") +
+                x(p1) + " with " + powerText + " power by " + who(n) + tail;
         } else {
-            e.sentence = "No mean difference can be detected with " + powerText + " power by " +
-                         who(n) + ": the size does not exceed zα²/4" + tail;
+            e.sentence = std::string("No mean difference can be detected with ") + powerText +
+                         " power by " + who(n) + ": the size does not exceed zα²/4" + tail;
         }
         break;
     }

@@ -106,7 +106,15 @@ std::string Quoted(std::string_view value) {
     if (cut) {
         out += "...";
     }
-    return quote ? '"' + out + '"' : out;
+    if (!quote) {
+        return out;
+    }
+    std::string quoted;
+    quoted.reserve(out.size() + 2);
+    quoted += '"';
+    quoted += out;
+    quoted += '"';
+    return quoted;
 }
 
 std::string JsonEscaped(std::string_view text) {
