@@ -41,10 +41,14 @@ int Run(const std::vector<std::string_view>& args, std::int32_t languageId, std:
     const Request& request = std::get<Request>(parsed);
 
     // Every row is checked before the first is written, so a refusal leaves
-    // nothing half-written; the second pass makes the rows again.
+    // nothing half-written. Tables up to kKeptRows rows are kept from the
+    // first pass; larger ones are made again in the second.
+    constexpr std::size_t kKeptRows = 100'000;
     Evaluator evaluator(request, languageId);
     Writer writer(request, Eng, out);
+    const bool keep = evaluator.Combinations() <= kKeptRows;
     std::vector<Row> rows;
+    std::vector<Row> kept;
     for (std::size_t k = 0; k < evaluator.Combinations(); ++k) {
         rows.clear();
         if (const auto refusal = evaluator.Evaluate(k, rows)) {
@@ -53,13 +57,22 @@ int Run(const std::vector<std::string_view>& args, std::int32_t languageId, std:
         for (const Row& row : rows) {
             writer.Measure(row);
         }
+        if (keep) {
+            kept.insert(kept.end(), rows.begin(), rows.end());
+        }
     }
     writer.Begin();
-    for (std::size_t k = 0; k < evaluator.Combinations(); ++k) {
-        rows.clear();
-        evaluator.Evaluate(k, rows);
-        for (const Row& row : rows) {
+    if (keep) {
+        for (const Row& row : kept) {
             writer.Write(row);
+        }
+    } else {
+        for (std::size_t k = 0; k < evaluator.Combinations(); ++k) {
+            rows.clear();
+            evaluator.Evaluate(k, rows);
+            for (const Row& row : rows) {
+                writer.Write(row);
+            }
         }
     }
     writer.End();

@@ -1,6 +1,7 @@
 #include "textutil.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace cli {
@@ -66,16 +67,38 @@ std::string WithMark(std::string text, char mark) {
 } // namespace
 
 std::string Shortest(double value, char mark) {
-    char buffer[32];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    // Plain digits wherever they are not much longer: 500000, not 5e+05.
+    const double size = std::fabs(value);
+    const auto format = value == 0 || (size >= 1e-6 && size < 1e16) ? std::chars_format::fixed
+                                                                      : std::chars_format::general;
+    char buffer[40];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format);
     return WithMark(std::string(buffer, ec == std::errc() ? end : buffer), mark);
 }
 
 std::string Significant(double value, char mark) {
-    char buffer[32];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    return WithMark(std::string(buffer, ec == std::errc() ? end : buffer), mark);
+    const double size = std::fabs(value);
+    char buffer[40];
+    std::to_chars_result result{};
+    if (size >= 1e-4 && size < 1e15) {
+        // Six significant digits in plain notation, trailing zeros dropped.
+        const int digits = static_cast<int>(std::floor(std::log10(size))) + 1;
+        const int decimals = digits >= 6 ? 0 : 6 - digits;
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
+                               decimals);
+        if (result.ec == std::errc() && decimals > 0) {
+            while (result.ptr[-1] == '0') {
+                --result.ptr;
+            }
+            if (result.ptr[-1] == '.') {
+                --result.ptr;
+            }
+        }
+    } else {
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                               6);
+    }
+    return WithMark(std::string(buffer, result.ec == std::errc() ? result.ptr : buffer), mark);
 }
 
 std::string Quoted(std::string_view value) {

@@ -12,10 +12,12 @@ namespace cli {
 bool IsUtf8(std::string_view text);
 
 // The shortest text that reads back as exactly `value` ("0.2", "293",
-// "1e-05"), with `mark` as the decimal mark.
+// "500000"), with `mark` as the decimal mark; in plain digits from 10^-6 to
+// 10^16, with an exponent beyond ("1e-07", "1e+20").
 std::string Shortest(double value, char mark = '.');
 
-// `value` to six significant digits ("292.821", "1.95996"), with `mark`.
+// `value` to six significant digits ("292.821", "1.95996", "627200"), with
+// `mark`; plain from 10^-4 to 10^15, with an exponent beyond.
 std::string Significant(double value, char mark = '.');
 
 // A value as a message quotes it: control characters as \xNN, at most 40

@@ -240,6 +240,15 @@ TEST(Formats, TableJsonCsvMarkdown) {
     EXPECT_NE(markdown.out.find("\n| cluster-binary | 0.2 | 0.3 | 20 | 0.05 |"), std::string::npos);
 }
 
+TEST(Formats, WholeNumbersInPlainDigits) {
+    // 500000 is shorter as 5e+05, but a size is written in digits.
+    const Output o = RunCli({"continuous", "--difference", "0.56", "--sd", "99.99992",
+                             "--format", "csv"});
+    EXPECT_EQ(DataLines(o.out)[0].substr(DataLines(o.out)[0].rfind(',')), ",500000");
+    const Output table = RunCli({"continuous", "--difference", "0.56", "--sd", "99.99992"});
+    EXPECT_NE(table.out.find("  500000       500000\n"), std::string::npos) << table.out;
+}
+
 TEST(Explain, SentenceAndFormula) {
     const Output o = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--explain"});
     ASSERT_EQ(o.status, 0);
