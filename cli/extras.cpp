@@ -65,7 +65,10 @@ double BinaryReachedZ(double p1, double p2, double n, double zAlpha) {
 
 double ContinuousReachedZ(double difference, double sd, double n, double zAlpha) {
     const double rest = n - (zAlpha * zAlpha) / 4;
-    return std::fabs(difference / sd) * std::sqrt((rest > 0 ? rest : 0) / 2) - zAlpha;
+    if (!(rest > 0)) {
+        return -zAlpha; // no size to speak of: the significance level alone
+    }
+    return std::fabs(difference / sd) * std::sqrt(rest / 2) - zAlpha;
 }
 
 std::optional<double> DetectableProportion(double p1, double n, CriticalValues z, Side side) {
@@ -138,7 +141,11 @@ std::optional<double> DetectableDifference(double sd, double n, CriticalValues z
         return std::nullopt;
     }
     const double sum = z.beta + z.alpha < 0 ? 0 : z.beta + z.alpha;
-    return sum * std::fabs(sd) * std::sqrt(2 / rest);
+    const double difference = sum * std::fabs(sd) * std::sqrt(2 / rest);
+    if (!std::isfinite(difference)) {
+        return std::nullopt;
+    }
+    return difference;
 }
 
 } // namespace cli

@@ -45,7 +45,7 @@ std::optional<double> DetectableProportion(double p1, double n, CriticalValues z
 
 // The smallest mean difference whose size ContinuousFractional is n, for the
 // standard deviation sd; std::nullopt when n is not above zα²/4, which every
-// difference needs.
+// difference needs, or the difference is beyond the doubles.
 std::optional<double> DetectableDifference(double sd, double n, CriticalValues z);
 
 } // namespace cli

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace cli {
@@ -122,10 +123,17 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
     }
     auto who = [&](double perGroup) {
         if (cluster) {
-            return x(row.clustersPerArm.value_or(0)) + " clusters per group, of " +
+            const double clusters = row.clustersPerArm.value_or(0);
+            return x(clusters) +
+                   (clusters == 1 ? " cluster per group, of " : " clusters per group, of ") +
                    std::to_string(row.clusterSize) + " participants on average,";
         }
-        return x(perGroup) + " participants per group";
+        return x(perGroup) + (perGroup == 1 ? " participant per group" : " participants per group");
+    };
+    // The verb after who(): one participant or cluster gives, more give.
+    auto give = [&](double perGroup) {
+        const double count = cluster ? row.clustersPerArm.value_or(0) : perGroup;
+        return std::string(count == 1 ? " gives " : " give ");
     };
     auto what = [&](const std::optional<double>& found) {
         std::string s =
@@ -156,8 +164,8 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
                         "/" + x(row.sd) + ")² + " + za + "²/4 = " + g(n) + " → " + perGroupText +
                         " (" + rounding + ")";
         }
-        e.sentence = who(row.nPerGroup.value_or(0)) + " give " + powerText + " power to detect " +
-                     what(binary ? row.intervention : row.difference) + tail;
+        e.sentence = who(row.nPerGroup.value_or(0)) + give(row.nPerGroup.value_or(0)) + powerText +
+                     " power to detect " + what(binary ? row.intervention : row.difference) + tail;
         break;
     case Solve::Power: {
         const std::string reached = TwoDecimals(row.achievedPowerPercent.value_or(0), mark);
@@ -171,7 +179,7 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
                         "|·√((" + g(n) + " − " + za + "²/4)/2) − " + za + ") = Φ(" + zb +
                         ") = " + g(row.achievedPowerPercent.value_or(0)) + "%";
         }
-        e.sentence = who(n) + " give " + reached + "% power to detect " +
+        e.sentence = who(n) + give(n) + reached + "% power to detect " +
                      what(binary ? row.intervention : row.difference) + tail;
         break;
     }
@@ -190,14 +198,20 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
                         g(n) + " − " + za + "²/4)) = " + (found ? g(*found) : "none");
         }
         if (found) {
-            e.sentence = who(n) + " give " + powerText + " power to detect " + what(found) + tail;
+            e.sentence = who(n) + give(n) + powerText + " power to detect " + what(found) + tail;
         } else if (binary) {
             e.sentence =
                 std::string("No intervention proportion between 0 and 1 can be detected from ") +
                 x(p1) + " with " + powerText + " power by " + who(n) + tail;
         } else {
-            e.sentence = std::string("No mean difference can be detected with ") + powerText +
-                         " power by " + who(n) + ": the size does not exceed zα²/4" + tail;
+            e.sentence =
+                std::string("No mean difference can be detected with ") + powerText + " power by " +
+                who(n) +
+                (n <= row.zAlpha * row.zAlpha / 4 ? (n == 1 ? ", which does not exceed zα²/4 = "
+                                                            : ", which do not exceed zα²/4 = ") +
+                                                        g(row.zAlpha * row.zAlpha / 4)
+                                                  : std::string()) +
+                tail;
         }
         break;
     }
@@ -327,6 +341,11 @@ std::vector<std::string> Writer::Cells(const Row& row, bool display) const {
             cells.push_back(Shortest(v.number, display ? m_mark : '.'));
             break;
         case Value::Kind::Computed:
+            if (!display && !std::isfinite(v.number)) {
+                // JSON has no infinity; the extras give none, but never write one.
+                cells.emplace_back(json ? "null" : "");
+                break;
+            }
             cells.push_back(display ? Significant(v.number, m_mark) : Shortest(v.number));
             break;
         }

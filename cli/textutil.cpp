@@ -70,7 +70,7 @@ std::string Shortest(double value, char mark) {
     // Plain digits wherever they are not much longer: 500000, not 5e+05.
     const double size = std::fabs(value);
     const auto format = value == 0 || (size >= 1e-6 && size < 1e16) ? std::chars_format::fixed
-                                                                      : std::chars_format::general;
+                                                                    : std::chars_format::general;
     char buffer[40];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, format);
     return WithMark(std::string(buffer, ec == std::errc() ? end : buffer), mark);
@@ -95,8 +95,8 @@ std::string Significant(double value, char mark) {
             }
         }
     } else {
-        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
-                               6);
+        result =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     }
     return WithMark(std::string(buffer, result.ec == std::errc() ? result.ptr : buffer), mark);
 }
