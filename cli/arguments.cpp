@@ -536,8 +536,8 @@ range FROM:TO:STEP; the output has one row per combination, the first option
 varying slowest (control, intervention, difference, sd, cluster-size, icc,
 power, sig, n or clusters). Lists never use the comma, which is a decimal mark
 in many languages. Numbers are read as the window reads them: with the decimal
-mark of the user's language (LC_ALL, LC_NUMERIC or LANG), the other mark being
-accepted once in its place.
+mark of the user's language (on Linux from LC_ALL, LC_NUMERIC or LANG), the
+other mark being accepted once in its place.
 
 Where the window would refuse an input, the window's message is printed on
 standard error with the option it concerns, and the exit status is 2; so is

@@ -242,8 +242,8 @@ TEST(Formats, TableJsonCsvMarkdown) {
 
 TEST(Formats, WholeNumbersInPlainDigits) {
     // 500000 is shorter as 5e+05, but a size is written in digits.
-    const Output o = RunCli({"continuous", "--difference", "0.56", "--sd", "99.99992",
-                             "--format", "csv"});
+    const Output o =
+        RunCli({"continuous", "--difference", "0.56", "--sd", "99.99992", "--format", "csv"});
     EXPECT_EQ(DataLines(o.out)[0].substr(DataLines(o.out)[0].rfind(',')), ",500000");
     const Output table = RunCli({"continuous", "--difference", "0.56", "--sd", "99.99992"});
     EXPECT_NE(table.out.find("  500000       500000\n"), std::string::npos) << table.out;
