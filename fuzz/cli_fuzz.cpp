@@ -11,15 +11,23 @@
 // not exactly one line on standard error with nothing on standard output; a
 // success that writes on standard error or writes nothing; output that is not
 // UTF-8; a number per group, total or cluster count in CSV that is not a
-// whole number; or JSON whose brackets do not balance.
+// whole number; or JSON whose brackets do not balance. And for CSV tables of
+// sizes: each size is its n_fractional rounded as the row says, and with the
+// table constants and rounding to the nearest, each row's sizes are those
+// the Calculate command gives on the fake window for that row's inputs.
 
+#include "calc/calculator.h"
+#include "calc/numbers.h"
+#include "cli/extras.h"
 #include "cli/run.h"
 #include "cli/textutil.h"
+#include "fakewindow.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -74,32 +82,102 @@ bool IsWhole(std::string_view cell) {
     return true;
 }
 
-// The CSV columns that hold whole numbers are whole numbers in every row.
-bool WholeColumnsAreWhole(const std::string& csv) {
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream s(line);
+    for (std::string cell; std::getline(s, cell, ',');) {
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+// The rows of a CSV output as maps from key to cell (no cell of the sizes'
+// tables is quoted).
+std::vector<std::map<std::string, std::string>> CsvRows(const std::string& csv) {
     std::istringstream lines(csv);
     std::string header;
     std::getline(lines, header);
-    std::vector<std::size_t> whole;
-    std::size_t column = 0;
-    std::stringstream keys(header);
-    for (std::string key; std::getline(keys, key, ','); ++column) {
-        if (key == "n_per_group" || key == "total" || key == "clusters_per_arm") {
-            whole.push_back(column);
-        }
-    }
+    const auto keys = Cells(header);
+    std::vector<std::map<std::string, std::string>> rows;
     for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> cells;
-        std::stringstream s(line);
-        for (std::string cell; std::getline(s, cell, ',');) {
-            cells.push_back(cell);
+        const auto cells = Cells(line);
+        std::map<std::string, std::string> row;
+        for (std::size_t i = 0; i < keys.size() && i < cells.size(); ++i) {
+            row[keys[i]] = cells[i];
         }
-        for (std::size_t c : whole) {
-            if (c < cells.size() && !IsWhole(cells[c])) {
-                return false;
-            }
-        }
+        rows.push_back(std::move(row));
     }
-    return true;
+    return rows;
+}
+
+// The sizes the Calculate command shows on the fake window for a row's
+// inputs, written as the row writes them (with a point, so in English).
+std::pair<std::string, std::string> OnTheWindow(const std::map<std::string, std::string>& row) {
+    const std::string& method = row.at("method");
+    const bool binary = method == "binary" || method == "cluster-binary";
+    const bool cluster = method == "cluster-binary" || method == "cluster-continuous";
+    fake::FakeWindow window;
+    calc::Calculator calculator(window);
+    calculator.Load(1033);
+    window.ShowOrHide(calc::Ctl::txtInter, binary);
+    window.ShowOrHide(calc::Ctl::txtsd, !binary);
+    window.ShowOrHide(calc::Ctl::txtAve, cluster);
+    window.ShowOrHide(calc::Ctl::txtICC, cluster);
+    window.ShowOrHide(calc::Ctl::txtNumClusters, cluster);
+    window.SetListText(calc::Ctl::cmbMethod, method == "binary"       ? "binary outcome"
+                                             : method == "continuous" ? "continuous outcome"
+                                             : method == "cluster-binary"
+                                                 ? "cluster sample (binary)"
+                                                 : "cluster sample (continuous)");
+    window.SetListText(calc::Ctl::cmbPower, row.at("power_percent") + "%");
+    window.SetListText(calc::Ctl::cmbSig, row.at("significance_percent") + "%");
+    auto type = [&](calc::Ctl field, const char* key) {
+        const auto at = row.find(key);
+        window.SetText(field, at == row.end() ? "" : at->second);
+    };
+    type(calc::Ctl::txtControl, binary ? "control" : "difference");
+    type(calc::Ctl::txtInter, "intervention");
+    type(calc::Ctl::txtsd, "sd");
+    type(calc::Ctl::txtAve, "cluster_size");
+    type(calc::Ctl::txtICC, "icc");
+    calculator.cmdCalc_Click();
+    return {window.GetText(calc::Ctl::txtNum), window.GetText(calc::Ctl::txtNumClusters)};
+}
+
+// Checks the rows of a table of sizes; the others have no sizes to check.
+void CheckSizes(const std::string& csv, const std::vector<std::string>& args,
+                const std::string& e) {
+    if (csv.substr(0, csv.find('\n')).find(",formula") != std::string::npos) {
+        return; // explained: the quoted cells would need a real CSV reader
+    }
+    const auto rows = CsvRows(csv);
+    std::size_t checked = 0;
+    for (const auto& row : rows) {
+        for (const char* key : {"n_per_group", "total", "clusters_per_arm"}) {
+            const auto at = row.find(key);
+            Require(at == row.end() || IsWhole(at->second), "sizes in CSV are whole numbers", args,
+                    csv, e);
+        }
+        if (row.count("achieved_power_percent") || row.count("side") ||
+            row.at("power_percent").empty() ||
+            (row.count("difference") && row.at("difference").empty())) {
+            continue; // not a table of sizes
+        }
+        const bool up = row.at("rounding") == "up";
+        const double fractional = std::stod(row.at("n_fractional"));
+        const double rounded = up ? cli::RoundUp(fractional) : calc::RoundHalfEven(fractional);
+        Require(std::stod(row.at("n_per_group")) == rounded,
+                "the size per group is n_fractional rounded", args, csv, e);
+        if (up || row.at("quantiles") != "table" || ++checked > 20) {
+            continue;
+        }
+        const auto [num, clusters] = OnTheWindow(row);
+        const bool cluster = row.count("total") > 0;
+        Require(num == row.at(cluster ? "total" : "n_per_group"),
+                "the size is the window's for the same inputs", args, csv, e);
+        Require(!cluster || clusters == row.at("clusters_per_arm"),
+                "the clusters are the window's for the same inputs", args, csv, e);
+    }
 }
 
 bool BracketsBalance(const std::string& json) {
@@ -157,7 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(o.find("nan") == std::string::npos && o.find("inf") == std::string::npos,
                 "JSON holds no NaN or infinity", args, o, e);
     } else if (o.rfind("method,", 0) == 0) {
-        Require(WholeColumnsAreWhole(o), "sizes in CSV are whole numbers", args, o, e);
+        CheckSizes(o, args, e);
     }
     return 0;
 }
