@@ -487,6 +487,9 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
     rows *= static_cast<double>(std::max<std::size_t>(1, request.power.size()));
     rows *= static_cast<double>(request.sig.size());
     rows *= static_cast<double>(std::max<std::size_t>(1, request.size.size()));
+    if (request.solve == Solve::Difference && binary) {
+        rows *= 2; // a row for each side
+    }
     if (rows > static_cast<double>(maxRows)) {
         return UsageError{std::string("the table would have more than ") + std::to_string(maxRows) +
                           " rows"};
@@ -527,7 +530,9 @@ Options:
   --format table|csv|json|markdown
                        output format (default: an aligned table)
   --explain            the formula with the numbers put in, the design
-                       effect, and a sentence for a protocol, for each row
+                       effect, and a sentence for a protocol, for each row:
+                       below it in the table, as the columns formula,
+                       design_effect_formula and sentence otherwise
   -h, --help           this help
   --version            the program's version
 
