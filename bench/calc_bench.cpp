@@ -3,6 +3,7 @@
 // (Change handlers included).
 
 #include "calc/formulas.h"
+#include "calc/method.h"
 #include "calc/numbers.h"
 #include "calc/regional.h"
 #include "fakewindow.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -67,8 +69,8 @@ BENCHMARK(TextToDouble)->DenseRange(0, kConvertCases.size() - 1);
 void BinaryGroupSize(benchmark::State& state) {
     double p1 = 0.2;
     double p2 = 0.3;
-    std::string_view power = "80%";
-    std::string_view sig = "5%";
+    std::string_view power = calc::kPower80;
+    std::string_view sig = calc::kSignificance5;
     for (auto _ : state) {
         benchmark::DoNotOptimize(p1);
         benchmark::DoNotOptimize(p2);
@@ -83,8 +85,8 @@ BENCHMARK(BinaryGroupSize);
 void ContinuousGroupSize(benchmark::State& state) {
     double difference = 1;
     double sd = 2.1;
-    std::string_view power = "90%";
-    std::string_view sig = "1%";
+    std::string_view power = calc::kPower90;
+    std::string_view sig = calc::kSignificance1;
     for (auto _ : state) {
         benchmark::DoNotOptimize(difference);
         benchmark::DoNotOptimize(sd);
@@ -117,10 +119,10 @@ struct CalculateCase {
 };
 
 constexpr std::array<CalculateCase, 4> kCalculateCases = {{
-    {"binary outcome", "0.2", "0.3", "", "", "", "293", ""},
-    {"continuous outcome", "1", "", "2.1", "", "", "70", ""},
-    {"cluster sample (binary)", "0.2", "0.3", "", "20", "0.05", "586", "29"},
-    {"cluster sample (continuous)", "1", "", "2.1", "20", "0.05", "140", "7"},
+    {calc::kBinaryOutcome, "0.2", "0.3", "", "", "", "293", ""},
+    {calc::kContinuousOutcome, "1", "", "2.1", "", "", "70", ""},
+    {calc::kClusterBinary, "0.2", "0.3", "", "20", "0.05", "586", "29"},
+    {calc::kClusterContinuous, "1", "", "2.1", "20", "0.05", "140", "7"},
 }};
 
 // One click of Calculate with the fields filled once beforehand. The result

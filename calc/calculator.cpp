@@ -18,6 +18,8 @@ constexpr double kLargestPlainResult = 1e15;
 constexpr std::string_view kDivideByZero = "Divide by zero";
 constexpr std::string_view kTooLarge = "The sample size is too large to calculate!";
 constexpr std::string_view kAveAtLeastOne = "Average cluster size must be at least 1!";
+constexpr std::string_view kIccRange = "ICC must be a number between 0 and 1!";
+constexpr std::string_view kProportionRange = "Proportions must be between 0 and 1!";
 
 } // namespace
 
@@ -56,7 +58,7 @@ void Calculator::cmdCalc_Click() {
     const std::string method = m_window.GetText(Ctl::cmbMethod);
     const bool binary = IsBinaryFamily(method);
 
-    // 1-2: control group proportion or mean difference
+    // The control group proportion, or the mean difference: present, then read.
     if (m_window.GetText(Ctl::txtControl).empty()) {
         Refuse(binary ? "Please enter a value for Control!"
                       : "Please enter a value for mean difference!",
@@ -70,7 +72,7 @@ void Calculator::cmdCalc_Click() {
     }
     m_state.Control = *control;
 
-    // 3: intervention group proportion
+    // The intervention group proportion, only where its field is shown.
     const bool interShown = m_window.IsShown(Ctl::txtInter);
     if (interShown) {
         if (m_window.GetText(Ctl::txtInter).empty()) {
@@ -85,24 +87,25 @@ void Calculator::cmdCalc_Click() {
         m_state.Inter = *inter;
     }
 
-    // 4: cluster inputs
+    // The cluster inputs, only where txtICC is shown (txtAve is shown with it).
     if (m_window.IsShown(Ctl::txtICC) && !ReadClusterInputs()) {
         return;
     }
 
-    // 5: proportion ranges, both bounds inclusive
+    // The proportion ranges, both bounds inclusive.
     if (binary && (m_state.Control < 0 || m_state.Control > 1)) {
-        Refuse("Proportions must be between 0 and 1!", Ctl::txtControl, Emptying::Empty);
+        Refuse(kProportionRange, Ctl::txtControl, Emptying::Empty);
         return;
     }
     if (interShown && (m_state.Inter < 0 || m_state.Inter > 1)) {
-        Refuse("Proportions must be between 0 and 1!", Ctl::txtInter, Emptying::Empty);
+        Refuse(kProportionRange, Ctl::txtInter, Emptying::Empty);
         return;
     }
 
     if (binary) {
-        // 6: binary family. An empty field here can only be a hidden txtInter
-        // reached through a typed method text: end quietly.
+        // The binary family: two different proportions give the result. An
+        // empty field here can only be a hidden txtInter reached through a
+        // typed method text: end quietly.
         if (m_window.GetText(Ctl::txtInter).empty() || m_window.GetText(Ctl::txtControl).empty()) {
             return;
         }
@@ -120,7 +123,7 @@ void Calculator::cmdCalc_Click() {
         return;
     }
 
-    // 7: continuous family
+    // The continuous family: the standard deviation, then the result.
     if (method == kContinuousOutcome) {
         if (m_window.GetText(Ctl::txtsd).empty()) {
             Refuse("Please enter a value for standard deviation!", Ctl::txtsd);
@@ -148,12 +151,12 @@ bool Calculator::ReadClusterInputs() {
     }
     const auto icc = Read(Ctl::txtICC);
     if (!icc) {
-        Refuse("ICC must be a number between 0 and 1!", Ctl::txtICC);
+        Refuse(kIccRange, Ctl::txtICC);
         return false;
     }
     m_state.ICC = *icc;
     if (m_state.ICC < 0 || m_state.ICC > 1) {
-        Refuse("ICC must be a number between 0 and 1!", Ctl::txtICC, Emptying::Empty);
+        Refuse(kIccRange, Ctl::txtICC, Emptying::Empty);
         return false;
     }
 

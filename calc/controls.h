@@ -39,7 +39,7 @@ enum class Ctl {
     lblLanguage,
     lblIdent,
     lblDecimal,
-    // Text fields: five inputs, then the two results
+    // Text fields: the inputs, then the results
     txtAve,
     txtICC,
     txtsd,
@@ -61,26 +61,21 @@ enum class Ctl {
 };
 
 inline constexpr std::size_t kControlCount = static_cast<std::size_t>(Ctl::Line1) + 1;
+static_assert(kControlCount == 41, "the main window has 41 controls");
 
 // The control's name, e.g. "txtControl".
 std::string_view ControlName(Ctl c);
 
-// Input fields raise a Change event when their text changes.
+// The input fields, whose Change the window handles.
 constexpr bool IsInputField(Ctl c) {
     return c == Ctl::txtAve || c == Ctl::txtICC || c == Ctl::txtsd || c == Ctl::txtControl ||
            c == Ctl::txtInter;
 }
 
+// Every text field raises Change when its text changes: the input fields and
+// the two result fields, which have no handler.
 constexpr bool IsTextField(Ctl c) {
     return IsInputField(c) || c == Ctl::txtNum || c == Ctl::txtNumClusters;
-}
-
-constexpr bool IsList(Ctl c) {
-    return c == Ctl::cmbMethod || c == Ctl::cmbPower || c == Ctl::cmbSig;
-}
-
-constexpr bool IsLabel(Ctl c) {
-    return static_cast<std::size_t>(c) <= static_cast<std::size_t>(Ctl::lblDecimal);
 }
 
 } // namespace calc

@@ -15,23 +15,23 @@ constexpr double Square(double x) {
 } // namespace
 
 double PowerCriticalValue(std::string_view powerText) {
-    if (powerText == "80%") {
+    if (powerText == kPower80) {
         return 0.84;
     }
-    if (powerText == "90%") {
+    if (powerText == kPower90) {
         return 1.28;
     }
-    if (powerText == "95%") {
+    if (powerText == kPower95) {
         return 1.64;
     }
     return 0;
 }
 
 double SignificanceCriticalValue(std::string_view significanceText) {
-    if (significanceText == "1%") {
+    if (significanceText == kSignificance1) {
         return 2.58;
     }
-    if (significanceText == "5%") {
+    if (significanceText == kSignificance5) {
         return 1.96;
     }
     return 0;

@@ -6,14 +6,26 @@
 // The critical values are the standard normal quantiles to two decimals; the
 // program computes no quantiles.
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace calc {
 
-// zβ for the power text ("80%", "90%", "95%"); 0 for any other text.
+// The texts of the powers and significance levels, as their lists hold them.
+inline constexpr std::string_view kPower80 = "80%";
+inline constexpr std::string_view kPower90 = "90%";
+inline constexpr std::string_view kPower95 = "95%";
+inline constexpr std::string_view kSignificance1 = "1%";
+inline constexpr std::string_view kSignificance5 = "5%";
+
+inline constexpr std::array<std::string_view, 3> kPowerTexts = {kPower80, kPower90, kPower95};
+inline constexpr std::array<std::string_view, 2> kSignificanceTexts = {kSignificance1,
+                                                                       kSignificance5};
+
+// zβ for a power text of kPowerTexts; 0 for any other text.
 double PowerCriticalValue(std::string_view powerText);
-// zα for the two-sided significance text ("1%", "5%"); 0 for any other text.
+// zα for a two-sided significance text of kSignificanceTexts; 0 for any other text.
 double SignificanceCriticalValue(std::string_view significanceText);
 
 // Participants per group to compare proportions p1 and p2, rounded half to

@@ -6,9 +6,9 @@ namespace calc {
 
 Regional DecideRegional(std::int32_t languageId) {
     if (languageId == kLangEnglishUK || languageId == kLangEnglishUS) {
-        return {true, "English (US or UK)", "Decimals should be in the form: 0.1 (using .)"};
+        return {true, kIdentEnglish, kDecimalPoint};
     }
-    return {false, "Not English", "Decimals should be in the form: 0,1 (using ,)"};
+    return {false, kIdentNotEnglish, kDecimalComma};
 }
 
 std::optional<double> ReadNumber(std::string_view text, bool Eng, std::size_t& sepPos,

@@ -13,6 +13,12 @@ namespace calc {
 inline constexpr std::int32_t kLangEnglishUS = 1033; // 0x0409
 inline constexpr std::int32_t kLangEnglishUK = 2057; // 0x0809
 
+// The captions of lblIdent and lblDecimal for each convention.
+inline constexpr std::string_view kIdentEnglish = "English (US or UK)";
+inline constexpr std::string_view kIdentNotEnglish = "Not English";
+inline constexpr std::string_view kDecimalPoint = "Decimals should be in the form: 0.1 (using .)";
+inline constexpr std::string_view kDecimalComma = "Decimals should be in the form: 0,1 (using ,)";
+
 struct Regional {
     bool Eng;                 // decimals with a point
     std::string_view ident;   // caption of lblIdent

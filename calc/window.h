@@ -3,8 +3,8 @@
 // commands do to the window goes through this interface.
 //
 // The Qt window implements it on its widgets; the tests implement it with a
-// fake window. Implementations must raise the Change handling of an input
-// field synchronously, inside setText, whenever setText changes its text, as
+// fake window. Implementations must raise the Change handling of a text
+// field synchronously, inside SetText, whenever SetText changes its text, as
 // the toolkit does for typing.
 
 #include "controls.h"
@@ -15,7 +15,8 @@
 
 namespace calc {
 
-// The title every message box carries unless it has one of its own.
+// The program's name: the window's title and heading, and the title of every
+// message box that has none of its own.
 inline constexpr std::string_view kAppTitle = "Vantorel";
 
 enum class Buttons { Ok, YesNoCancel };

@@ -15,6 +15,7 @@
 // differs from the C library's, or a rounding that differs from the
 // floating-point unit's.
 
+#include "calc/method.h"
 #include "calc/numbers.h"
 #include "calc/regional.h"
 #include "fakewindow.h"
@@ -199,10 +200,6 @@ bool IsResultText(std::string_view s) {
     return s == "0" || s.front() != '0';
 }
 
-constexpr std::array<std::string_view, 4> kMethods = {"binary outcome", "continuous outcome",
-                                                      "cluster sample (binary)",
-                                                      "cluster sample (continuous)"};
-
 constexpr std::array<Ctl, 5> kInputs = {Ctl::txtControl, Ctl::txtInter, Ctl::txtsd, Ctl::txtAve,
                                         Ctl::txtICC};
 
@@ -298,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::string_view text : fields.inputs) {
             CheckReadNumber(text, Eng);
         }
-        for (std::string_view method : kMethods) {
+        for (std::string_view method : calc::kMethodTexts) {
             Calculate(fields, Eng, method, std::nullopt, input);
             if (fields.method) {
                 Calculate(fields, Eng, method, fields.method, input);

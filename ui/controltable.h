@@ -1,5 +1,5 @@
 #pragma once
-// The 41 controls of the main window as data: kind, place and size in twips,
+// Every control of the main window as data: kind, place and size in twips,
 // caption or start-up text, font, colours, alignment, visibility at start-up
 // and tab index. The Qt window builds its widgets from this table and from
 // the list entries below; nothing else places or styles a control.
@@ -59,8 +59,7 @@ struct ControlRow {
     bool inFrame1; // placed inside Frame1, measured from its corner
 };
 
-// The window itself.
-inline constexpr std::string_view kWindowTitle = "Vantorel";
+// The window itself; its title is calc::kAppTitle.
 inline constexpr Twips kClientArea{0, 0, 10290, 7800};
 inline constexpr double kWindowPoints = 18;    // regular; nothing is drawn with it
 inline constexpr double kControlPoints = 8.25; // the size of most controls

@@ -2,8 +2,9 @@
 // The four method layouts of the main window, as data: which caption each of
 // the layout's labels shows and which controls are shown, per method.
 //
-// Every layout sets all of its 22 controls, so applying one never depends on
-// the layout shown before. The column order is that of calc::Method.
+// Every layout gives each control of these tables its setting, so applying
+// one never depends on the layout shown before. The column order is that of
+// calc::Method.
 
 #include "calc/controls.h"
 #include "calc/method.h"
@@ -27,7 +28,9 @@ struct VisibilityRow {
     std::array<bool, kLayoutCount> shown;
 };
 
+// The captions the layouts set; the start-up layout shares some of them.
 namespace text {
+inline constexpr std::string_view BinaryHeading = "BINARY OUTCOME";
 inline constexpr std::string_view E1 =
     "This spreadsheet is designed to calculate the number of participants required for a "
     "two-arm randomised controlled trial comparing two PROPORTIONS. The user must enter:";
@@ -40,6 +43,8 @@ inline constexpr std::string_view E3 =
 inline constexpr std::string_view E4 =
     "This spreadsheet is designed to calculate the number of clusters required for a two-arm "
     "CLUSTER randomised controlled trial comparing two MEANS. The user must enter:";
+inline constexpr std::string_view P1And =
+    "the proportion in the control group (0.2 or 0.3 etc) AND";
 inline constexpr std::string_view P2 = "the proportion in the intervention group (0.4 or 0.5 etc)";
 inline constexpr std::string_view M1 = "the mean difference between intervention and control";
 inline constexpr std::string_view M2 = "the standard deviation of the control group measure";
@@ -61,12 +66,11 @@ using calc::Ctl;
 //                               (continuous)
 inline constexpr std::array<CaptionRow, 8> kLayoutCaptions = {{
     {Ctl::lblMethod,
-     {"BINARY OUTCOME", "CONTINUOUS OUTCOME", "CLUSTER SAMPLE (BINARY)",
+     {text::BinaryHeading, "CONTINUOUS OUTCOME", "CLUSTER SAMPLE (BINARY)",
       "CLUSTER SAMPLE (CONTINUOUS)"}},
     {Ctl::lblBinary2, {text::E1, text::E2, text::E3, text::E4}},
     {Ctl::lblBinary3,
-     {"the proportion in the control group (0.2 or 0.3 etc) AND", text::M1,
-      "the proportion in the control group (0.2 or 0.3 etc)", text::M1}},
+     {text::P1And, text::M1, "the proportion in the control group (0.2 or 0.3 etc)", text::M1}},
     {Ctl::lblBinary4, {text::P2, text::M2, text::P2, text::M2}},
     {Ctl::lblNumPart, {text::R1, text::R1, text::R2, text::R2}},
     {Ctl::lblProp1,
@@ -95,7 +99,8 @@ inline constexpr std::array<VisibilityRow, 14> kLayoutVisibility = {{
     {Ctl::txtNumClusters, {false, false, true, true}},
 }};
 
-static_assert(kLayoutCaptions.size() + kLayoutVisibility.size() == 22);
+static_assert(kLayoutCaptions.size() + kLayoutVisibility.size() == 22,
+              "a method layout has 22 settings");
 
 // Gives every control of the table its setting in the method's layout.
 void ApplyLayout(calc::Window& window, calc::Method method);

@@ -1,7 +1,9 @@
 #pragma once
-// The main window's behaviour without the toolkit: its twelve event handlers,
-// acting on the window only through the window operations. The Qt window
-// forwards its events here; the tests drive it with a fake window.
+// The main window's behaviour without the toolkit: a handler for each event
+// the window handles (Load, the Clicks of the lists and buttons, the Change of
+// the input fields), acting on the window only through the window operations.
+// The Qt window forwards its events here; the tests drive it with a fake
+// window.
 //
 // Handlers run one at a time and to completion. A Change handler runs inside
 // whatever SetText raised it, as the toolkit does.

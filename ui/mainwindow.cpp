@@ -99,7 +99,7 @@ bool TakesFocus(Kind kind) {
 Main::Main(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_form(*this) {
     setObjectName(QStringLiteral("Main"));
-    setWindowTitle(FromUtf8(kWindowTitle));
+    setWindowTitle(FromUtf8(calc::kAppTitle));
     setWindowIcon(QIcon(QStringLiteral(":/vantorel.png")));
     const QRect client = ToQRect(kClientArea);
     setFixedSize(client.size());

@@ -1,13 +1,12 @@
 #pragma once
-// Main, the program's one window: the 41 controls of the control table as Qt
+// Main, the program's one window: the controls of the control table as Qt
 // widgets, and the window operations of calc::Window carried out on them.
 //
 // Main owns the widgets and a ui::MainForm, which holds the calculator state
-// and all event handlers. Main only forwards the twelve handled events to the
-// form (Load, the Clicks of the three lists and three buttons, the Change of
-// the five input fields); the form acts on the window through the window
-// operations. Building the window raises no handler. Texts cross the seam as
-// UTF-8.
+// and all event handlers. Main only forwards the handled events to the form
+// (Load, the Clicks of the lists and buttons, the Change of the input
+// fields); the form acts on the window through the window operations.
+// Building the window raises no handler. Texts cross the seam as UTF-8.
 
 #include "calc/controls.h"
 #include "calc/window.h"

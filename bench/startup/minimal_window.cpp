@@ -4,13 +4,15 @@
 // program and compares the time until the window is mapped and the peak
 // resident memory.
 
+#include "calc/window.h"
+
 #include <QApplication>
 #include <QWidget>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Vantorel"));
+    window.setWindowTitle(QString::fromUtf8(calc::kAppTitle.data(), calc::kAppTitle.size()));
     window.setFixedSize(686, 520);
     window.show();
     return app.exec();

@@ -4,6 +4,8 @@
 // never loads; comparing with both shows how much of the program's start-up
 // is the toolkit's text machinery and how much is the program's own.
 
+#include "calc/window.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
@@ -11,9 +13,9 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Vantorel"));
+    window.setWindowTitle(QString::fromUtf8(calc::kAppTitle.data(), calc::kAppTitle.size()));
     window.setFixedSize(686, 520);
-    QLabel label(QStringLiteral("Vantorel"), &window);
+    QLabel label(window.windowTitle(), &window);
     QFont font = label.font();
     font.setPointSizeF(8.25);
     font.setBold(true);

@@ -2,12 +2,19 @@
 // refusal with its message, title, emptying and focus, and the results.
 
 #include "calc/calculator.h"
+#include "calc/formulas.h"
+#include "calc/method.h"
+#include "calc/window.h"
 #include "fakewindow.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,18 +23,9 @@ using calc::Ctl;
 
 enum class Layout { Binary, Continuous, ClusterBinary, ClusterContinuous };
 
-const char* MethodOf(Layout layout) {
-    switch (layout) {
-    case Layout::Binary:
-        return "binary outcome";
-    case Layout::Continuous:
-        return "continuous outcome";
-    case Layout::ClusterBinary:
-        return "cluster sample (binary)";
-    case Layout::ClusterContinuous:
-        return "cluster sample (continuous)";
-    }
-    return "";
+// The layouts follow the methods, in the same order.
+std::string_view MethodOf(Layout layout) {
+    return calc::kMethodTexts[static_cast<std::size_t>(layout)];
 }
 
 // Which fields each method's layout shows.
@@ -48,13 +46,13 @@ struct Case {
     Layout layout;
     std::string control = "", inter = "", sd = "", ave = "", icc = "";
     std::string message = ""; // empty: no message box
-    std::string title = "Vantorel";
+    std::string title = std::string(calc::kAppTitle);
     Ctl focus = Ctl::cmdCalc;      // cmdCalc: the focus did not move
     std::vector<Ctl> emptied = {}; // input fields the command empties
     std::string num = kOld, clusters = kOld;
     std::string method = ""; // a typed method text; empty: the layout's own
     bool eng = true;
-    std::string power = "80%", sig = "5%";
+    std::string power = std::string(calc::kPower80), sig = std::string(calc::kSignificance5);
 };
 
 std::ostream& operator<<(std::ostream& os, const Case& c) {
@@ -256,6 +254,14 @@ INSTANTIATE_TEST_SUITE_P(
                          .message = "Proportions must be between 0 and 1!",
                          .focus = Ctl::txtInter,
                          .emptied = {Ctl::txtInter}},
+                    // One refusal only, about the first field out of range.
+                    Case{.name = "BothProportionsOutOfRange",
+                         .layout = L::Binary,
+                         .control = "1.2",
+                         .inter = "-0.3",
+                         .message = "Proportions must be between 0 and 1!",
+                         .focus = Ctl::txtControl,
+                         .emptied = {Ctl::txtControl}},
                     Case{.name = "NegativeControl",
                          .layout = L::ClusterBinary,
                          .control = "-0.1",
@@ -307,6 +313,15 @@ INSTANTIATE_TEST_SUITE_P(
                          .title = "Divide by zero",
                          .focus = Ctl::txtControl,
                          .num = ""},
+                    // Both divisors zero: the standard deviation is refused first.
+                    Case{.name = "DifferenceAndSdZero",
+                         .layout = L::Continuous,
+                         .control = "0",
+                         .sd = "0",
+                         .message = "SD cannot be zero!",
+                         .title = "Divide by zero",
+                         .focus = Ctl::txtsd,
+                         .num = ""},
                     Case{.name = "EmptySdCluster",
                          .layout = L::ClusterContinuous,
                          .control = "1",
@@ -342,9 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
              .control = "0.2",
              .inter = "0.3",
              .num = "556",
-             .power = "90%",
-             .sig = "1%"},
+             .power = std::string(calc::kPower90),
+             .sig = std::string(calc::kSignificance1)},
         Case{.name = "BinaryBounds", .layout = L::Binary, .control = "0", .inter = "1", .num = "2"},
+        Case{.name = "ControlAtOne", .layout = L::Binary, .control = "1", .inter = "0", .num = "2"},
         Case{.name = "BinaryCommaConvention",
              .layout = L::Binary,
              .control = "0,1",
@@ -362,8 +378,8 @@ INSTANTIATE_TEST_SUITE_P(
              .control = "1",
              .sd = "2.1",
              .num = "133",
-             .power = "90%",
-             .sig = "1%"},
+             .power = std::string(calc::kPower90),
+             .sig = std::string(calc::kSignificance1)},
         Case{.name = "ContinuousCommaInPointConvention",
              .layout = L::Continuous,
              .control = "1",
@@ -440,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(TypedMethods, CalculateTest,
                                   .layout = L::Continuous,
                                   .control = "0.2",
                                   .sd = "2",
-                                  .method = "binary outcome"},
+                                  .method = std::string(calc::kBinaryOutcome)},
                              // A cluster method with no average cluster size read since start-up.
                              Case{.name = "ClusterTextWithoutClusterFields",
                                   .layout = L::Binary,
@@ -449,14 +465,14 @@ INSTANTIATE_TEST_SUITE_P(TypedMethods, CalculateTest,
                                   .message = "Average cluster size must be at least 1!",
                                   .num = "",
                                   .clusters = "",
-                                  .method = "cluster sample (binary)"},
+                                  .method = std::string(calc::kClusterBinary)},
                              // The hidden txtsd cannot take the focus.
                              Case{.name = "ContinuousTextWithHiddenSd",
                                   .layout = L::Binary,
                                   .control = "0.2",
                                   .inter = "0.3",
                                   .message = "Please enter a value for standard deviation!",
-                                  .method = "continuous outcome"},
+                                  .method = std::string(calc::kContinuousOutcome)},
                              Case{.name = "CapitalisedTextIsClusterContinuous",
                                   .layout = L::Continuous,
                                   .control = "1",
@@ -464,7 +480,24 @@ INSTANTIATE_TEST_SUITE_P(TypedMethods, CalculateTest,
                                   .message = "Average cluster size must be at least 1!",
                                   .num = "",
                                   .clusters = "",
-                                  .method = "Binary outcome"}),
+                                  .method = "Binary outcome"},
+                             // Texts that sort after the method text are no closer to it.
+                             Case{.name = "TrailingBlankIsClusterContinuous",
+                                  .layout = L::Continuous,
+                                  .control = "1",
+                                  .sd = "2",
+                                  .message = "Average cluster size must be at least 1!",
+                                  .num = "",
+                                  .clusters = "",
+                                  .method = "continuous outcome "},
+                             Case{.name = "TextSortingLastIsClusterContinuous",
+                                  .layout = L::Continuous,
+                                  .control = "1",
+                                  .sd = "2",
+                                  .message = "Average cluster size must be at least 1!",
+                                  .num = "",
+                                  .clusters = "",
+                                  .method = "zzz"}),
                          CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -492,6 +525,13 @@ INSTANTIATE_TEST_SUITE_P(
                          .message = "The sample size is too large to calculate!",
                          .focus = Ctl::txtControl,
                          .num = ""},
+                    Case{.name = "PlainExactlyTenToTheFifteen",
+                         .layout = L::Continuous,
+                         .control = "1",
+                         .sd = "7985957.062499244",
+                         .message = "The sample size is too large to calculate!",
+                         .focus = Ctl::txtControl,
+                         .num = ""},
                     Case{.name = "PlainJustBelowTenToTheFifteen",
                          .layout = L::Continuous,
                          .control = "1",
@@ -507,6 +547,15 @@ INSTANTIATE_TEST_SUITE_P(
                          .focus = Ctl::txtControl,
                          .num = "",
                          .clusters = ""},
+                    // The largest n whose 2 * n fits 32 bits: shown.
+                    Case{.name = "LargestClusterN",
+                         .layout = L::ClusterContinuous,
+                         .control = "1",
+                         .sd = "8275.169635490742",
+                         .ave = "1",
+                         .icc = "0",
+                         .num = "2147483646",
+                         .clusters = "1073741823"},
                     Case{.name = "TwiceNOverflows",
                          .layout = L::ClusterContinuous,
                          .control = "1",
@@ -541,7 +590,7 @@ TEST(CalculateStateTest, HiddenFieldKeepsItsVariable) {
     ASSERT_EQ(window.GetText(Ctl::txtNum), "293");
 
     ShowLayout(window, Layout::Continuous);
-    window.SetListText(Ctl::cmbMethod, "continuous outcome");
+    window.SetListText(Ctl::cmbMethod, calc::kContinuousOutcome);
     window.SetText(Ctl::txtControl, "1");
     window.SetText(Ctl::txtsd, "2.1");
     calculator.cmdCalc_Click();

@@ -1,6 +1,8 @@
 #include "calc/numbers.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <limits>
 #include <optional>
@@ -18,40 +20,62 @@ struct NumericCase {
     std::optional<double> value; // std::nullopt: fails the numeric test
 };
 
+// Texts of thousands of digits are shown by their start and their length.
+std::string Shown(const std::string& text) {
+    constexpr std::size_t kShown = 40;
+    if (text.size() <= kShown) {
+        return '"' + text + '"';
+    }
+    return '"' + text.substr(0, kShown) + "...\" (" + std::to_string(text.size()) + " characters)";
+}
+
 std::ostream& operator<<(std::ostream& os, const NumericCase& c) {
-    return os << '"' << c.text << "\" with mark '" << c.mark << '\'';
+    return os << Shown(c.text) << " with mark '" << c.mark << '\'';
 }
 
 class NumericTest : public testing::TestWithParam<NumericCase> {};
 
 TEST_P(NumericTest, ReadsExactlyTheAcceptedTexts) {
     const NumericCase& c = GetParam();
-    EXPECT_EQ(IsNumeric(c.text, c.mark), c.value.has_value()) << '"' << c.text << '"';
-    EXPECT_EQ(TextToDouble(c.text, c.mark), c.value) << '"' << c.text << '"';
+    EXPECT_EQ(IsNumeric(c.text, c.mark), c.value.has_value()) << Shown(c.text);
+    EXPECT_EQ(TextToDouble(c.text, c.mark), c.value) << Shown(c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Point, NumericTest,
-    testing::Values(NumericCase{"0.25", '.', 0.25}, NumericCase{"2", '.', 2.0},
-                    NumericCase{"25", '.', 25.0}, NumericCase{".5", '.', 0.5},
-                    NumericCase{"5.", '.', 5.0}, NumericCase{"  -0.2\t", '.', -0.2},
-                    NumericCase{"+3", '.', 3.0}, NumericCase{"1e3", '.', 1000.0},
-                    NumericCase{"2.5E-1", '.', 0.25}, NumericCase{"1e+2", '.', 100.0},
-                    NumericCase{"007", '.', 7.0}, NumericCase{"1e-400", '.', 0.0},
-                    NumericCase{"0.1", '.', 0.1},
-                    // refused
-                    NumericCase{"", '.', std::nullopt}, NumericCase{" ", '.', std::nullopt},
-                    NumericCase{"abc", '.', std::nullopt}, NumericCase{".", '.', std::nullopt},
-                    NumericCase{"1.000.5", '.', std::nullopt},
-                    NumericCase{"1,000", '.', std::nullopt}, NumericCase{"0,25", '.', std::nullopt},
-                    NumericCase{"$5", '.', std::nullopt}, NumericCase{"0x10", '.', std::nullopt},
-                    NumericCase{"inf", '.', std::nullopt}, NumericCase{"nan", '.', std::nullopt},
-                    NumericCase{"1e", '.', std::nullopt}, NumericCase{"1e+", '.', std::nullopt},
-                    NumericCase{"e5", '.', std::nullopt}, NumericCase{"--1", '.', std::nullopt},
-                    NumericCase{"1 2", '.', std::nullopt}, NumericCase{"1e400", '.', std::nullopt},
-                    NumericCase{"-1e99999999999999999999", '.', std::nullopt},
-                    NumericCase{"\n1", '.', std::nullopt},
-                    NumericCase{"\xEF\xBC\x91", '.', std::nullopt})); // fullwidth digit one
+    testing::Values(
+        NumericCase{"0.25", '.', 0.25}, NumericCase{"2", '.', 2.0}, NumericCase{"25", '.', 25.0},
+        NumericCase{".5", '.', 0.5}, NumericCase{"5.", '.', 5.0},
+        NumericCase{"  -0.2\t", '.', -0.2}, NumericCase{"+3", '.', 3.0},
+        NumericCase{"1e3", '.', 1000.0}, NumericCase{"2.5E-1", '.', 0.25},
+        NumericCase{"1e+2", '.', 100.0}, NumericCase{"007", '.', 7.0},
+        NumericCase{"1e-400", '.', 0.0}, NumericCase{"0.1", '.', 0.1},
+        // below the smallest double, however it is written: zero
+        NumericCase{"0.5e-400", '.', 0.0}, NumericCase{std::string(400, '0') + "1e-400", '.', 0.0},
+        // about 200,000 digits on each side of the mark
+        NumericCase{std::string(200'000, '0') + "." + std::string(200'000, '2'), '.', 2.0 / 9.0},
+        // refused
+        NumericCase{"", '.', std::nullopt}, NumericCase{" ", '.', std::nullopt},
+        NumericCase{"abc", '.', std::nullopt}, NumericCase{".", '.', std::nullopt},
+        NumericCase{"1.000.5", '.', std::nullopt}, NumericCase{"1,000", '.', std::nullopt},
+        NumericCase{"0,25", '.', std::nullopt}, NumericCase{"$5", '.', std::nullopt},
+        NumericCase{"0x10", '.', std::nullopt}, NumericCase{"inf", '.', std::nullopt},
+        NumericCase{"nan", '.', std::nullopt}, NumericCase{"1e", '.', std::nullopt},
+        NumericCase{"1e+", '.', std::nullopt},
+        // an e before a blank or a punctuation mark is no exponent
+        NumericCase{"1e 5", '.', std::nullopt}, NumericCase{"1e$5", '.', std::nullopt},
+        NumericCase{"2e(1", '.', std::nullopt}, NumericCase{"e5", '.', std::nullopt},
+        NumericCase{"--1", '.', std::nullopt}, NumericCase{"1 2", '.', std::nullopt},
+        NumericCase{"1e400", '.', std::nullopt},
+        NumericCase{"-1e99999999999999999999", '.', std::nullopt},
+        // too large for a double, written without an exponent
+        NumericCase{std::string(401, '9'), '.', std::nullopt},
+        // too large, with no digit before the mark or only a zero
+        NumericCase{".5e400", '.', std::nullopt}, NumericCase{"0.5e400", '.', std::nullopt},
+        // about 200,000 digits on each side of the mark, too large
+        NumericCase{std::string(200'000, '1') + "." + std::string(200'000, '2'), '.', std::nullopt},
+        NumericCase{"\n1", '.', std::nullopt},
+        NumericCase{"\xEF\xBC\x91", '.', std::nullopt})); // fullwidth digit one
 
 INSTANTIATE_TEST_SUITE_P(Comma, NumericTest,
                          testing::Values(NumericCase{"0,25", ',', 0.25}, NumericCase{"2", ',', 2.0},

@@ -1,5 +1,7 @@
 #include "calc/regional.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
@@ -35,7 +37,17 @@ struct ReadCase {
 };
 
 std::ostream& operator<<(std::ostream& os, const ReadCase& c) {
-    return os << (c.eng ? "point " : "comma ") << '"' << c.text << '"';
+    constexpr std::size_t kShown = 40;
+    os << (c.eng ? "point " : "comma ") << '"' << c.text.substr(0, kShown) << '"';
+    if (c.text.size() > kShown) {
+        os << "... (" << c.text.size() << " characters)";
+    }
+    return os;
+}
+
+// About 200,000 digits on each side of `mark`.
+std::string Long(char mark) {
+    return std::string(200'000, '0') + mark + std::string(200'000, '2');
 }
 
 class ReadNumberTest : public testing::TestWithParam<ReadCase> {};
@@ -62,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadNumberTest,
                                          ReadCase{false, "0.25", 0.25, 2, "0,25"},
                                          ReadCase{false, "1.000,5", std::nullopt, 2, "1,000,5"},
                                          ReadCase{false, "2.1", 2.1, 2, "2,1"},
-                                         ReadCase{false, "-.5", -0.5, 2, "-,5"}));
+                                         ReadCase{false, "-.5", -0.5, 2, "-,5"},
+                                         ReadCase{true, Long(','), 2.0 / 9.0, 200'001, Long('.')}));
 
 TEST(ReadNumberTest, PositionIsNotLimitedByTextLength) {
     const std::string text = std::string(40000, ' ') + "0,5";

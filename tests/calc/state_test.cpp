@@ -1,7 +1,10 @@
 #include "calc/calculator.h"
 #include "calc/method.h"
+#include "calc/regional.h"
 #include "fakewindow.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@ TEST(MethodTest, RecognisesExactTextsThenThePattern) {
         Method method;
         bool binary;
     };
+    // The method texts spelled out: this is where their definition is checked.
     for (const Case& c : {
              Case{"binary outcome", Method::BinaryOutcome, true},
              Case{"continuous outcome", Method::ContinuousOutcome, false},
@@ -31,6 +35,9 @@ TEST(MethodTest, RecognisesExactTextsThenThePattern) {
          }) {
         EXPECT_EQ(calc::RecogniseMethod(c.text), c.method) << '"' << c.text << '"';
         EXPECT_EQ(calc::IsBinaryFamily(c.text), c.binary) << '"' << c.text << '"';
+    }
+    for (std::size_t i = 0; i < calc::kMethodTexts.size(); ++i) {
+        EXPECT_EQ(calc::RecogniseMethod(calc::kMethodTexts[i]), static_cast<Method>(i));
     }
 }
 
@@ -51,16 +58,15 @@ TEST(StateTest, StartsAtZero) {
 TEST(LoadTest, KeepsTheIdentifierAndWritesBothCaptions) {
     for (const std::int32_t id : {1033, 2057, 3081, 1031, 0}) {
         fake::FakeWindow window;
-        window.SetCaption(Ctl::lblIdent, "English (US or UK)");
+        window.SetCaption(Ctl::lblIdent, calc::kIdentEnglish);
         calc::Calculator calculator(window);
         calculator.Load(id);
         const bool eng = id == 1033 || id == 2057;
         EXPECT_EQ(calculator.state().ret, id);
         EXPECT_EQ(calculator.state().Eng, eng);
-        EXPECT_EQ(window.Caption(Ctl::lblIdent), eng ? "English (US or UK)" : "Not English");
-        EXPECT_EQ(window.Caption(Ctl::lblDecimal),
-                  eng ? "Decimals should be in the form: 0.1 (using .)"
-                      : "Decimals should be in the form: 0,1 (using ,)");
+        EXPECT_EQ(window.Caption(Ctl::lblIdent),
+                  eng ? calc::kIdentEnglish : calc::kIdentNotEnglish);
+        EXPECT_EQ(window.Caption(Ctl::lblDecimal), eng ? calc::kDecimalPoint : calc::kDecimalComma);
     }
 }
 
@@ -90,7 +96,7 @@ TEST_F(ClearValuesTest, EmptiesShownFieldsInOrderAndKeepsHiddenOnes) {
     for (Ctl f : {Ctl::txtsd, Ctl::txtAve, Ctl::txtICC, Ctl::txtNumClusters}) {
         EXPECT_EQ(window.GetText(f), "x") << calc::ControlName(f);
     }
-    EXPECT_EQ(changes, (std::vector<Ctl>{Ctl::txtControl, Ctl::txtInter}));
+    EXPECT_EQ(changes, (std::vector<Ctl>{Ctl::txtNum, Ctl::txtControl, Ctl::txtInter}));
 }
 
 TEST_F(ClearValuesTest, EmptiesEveryFieldWhenAllAreShown) {
@@ -98,8 +104,8 @@ TEST_F(ClearValuesTest, EmptiesEveryFieldWhenAllAreShown) {
     for (Ctl f : kFields) {
         EXPECT_EQ(window.GetText(f), "") << calc::ControlName(f);
     }
-    EXPECT_EQ(changes, (std::vector<Ctl>{Ctl::txtControl, Ctl::txtAve, Ctl::txtsd, Ctl::txtInter,
-                                         Ctl::txtICC}));
+    EXPECT_EQ(changes, (std::vector<Ctl>{Ctl::txtNum, Ctl::txtControl, Ctl::txtNumClusters,
+                                         Ctl::txtAve, Ctl::txtsd, Ctl::txtInter, Ctl::txtICC}));
     EXPECT_EQ(calculator.state().Control, 0);
 }
 

@@ -1,24 +1,27 @@
 // The window's behaviour on the fake window: method layouts, the power and
 // significance picks, Clear Values, exit and the emptying of results.
 
+#include "calc/formulas.h"
+#include "calc/method.h"
 #include "fakewindow.h"
 #include "ui/mainform.h"
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using calc::Ctl;
 
-constexpr std::array<const char*, 4> kMethods = {"binary outcome", "continuous outcome",
-                                                 "cluster sample (binary)",
-                                                 "cluster sample (continuous)"};
+using calc::kMethodTexts;
 
 const std::vector<Ctl> kTextFields = {Ctl::txtAve,        Ctl::txtICC,   Ctl::txtsd,
                                       Ctl::txtControl,    Ctl::txtInter, Ctl::txtNum,
@@ -108,7 +111,7 @@ public:
         form.Form_Load(1033);
     }
 
-    void Pick(Ctl list, const std::string& text) {
+    void Pick(Ctl list, std::string_view text) {
         window.SetListText(list, text);
         switch (list) {
         case Ctl::cmbMethod:
@@ -152,17 +155,17 @@ struct Switch {
 };
 
 std::ostream& operator<<(std::ostream& os, const Switch& s) {
-    return os << kMethods[s.from] << " -> " << kMethods[s.to];
+    return os << kMethodTexts[s.from] << " -> " << kMethodTexts[s.to];
 }
 
 class MethodPickTest : public testing::TestWithParam<Switch>, protected FormFixture {};
 
 TEST_P(MethodPickTest, SetsAllSettingsThenEmptiesWhatTheLayoutShows) {
     const Switch s = GetParam();
-    Pick(Ctl::cmbMethod, kMethods[s.from]);
+    Pick(Ctl::cmbMethod, kMethodTexts[s.from]);
     FillEveryField();
 
-    Pick(Ctl::cmbMethod, kMethods[s.to]);
+    Pick(Ctl::cmbMethod, kMethodTexts[s.to]);
 
     ExpectLayout(window, s.to);
     // Emptying a shown txtsd raises its Change, which empties txtNumClusters
@@ -192,8 +195,15 @@ class MethodTextTest : public testing::Test, protected FormFixture {};
 
 TEST_F(MethodTextTest, ExactTextsThenThePatternChooseTheLayout) {
     const std::vector<std::pair<std::string, std::size_t>> cases = {
-        {"Binary outcome", 3}, {"binary outcome ", 2},    {"", 3},
-        {"binary", 2},         {"continuous outcome", 1}, {"Continuous outcome", 3}};
+        {"Binary outcome", 3},
+        {"binary outcome ", 2},
+        {"", 3},
+        {"binary", 2},
+        {"continuous outcome", 1},
+        {"Continuous outcome", 3},
+        // texts that sort after a method text
+        {"continuous outcome ", 3},
+        {"zzz", 3}};
     for (const auto& [text, layout] : cases) {
         SCOPED_TRACE('"' + text + '"');
         Pick(Ctl::cmbMethod, text);
@@ -202,15 +212,15 @@ TEST_F(MethodTextTest, ExactTextsThenThePatternChooseTheLayout) {
 }
 
 TEST_F(MethodTextTest, HiddenFieldsKeepTheirTextUntilShownAgain) {
-    Pick(Ctl::cmbMethod, "cluster sample (continuous)");
+    Pick(Ctl::cmbMethod, calc::kClusterContinuous);
     window.Type(Ctl::txtAve, "20");
     window.Type(Ctl::txtICC, "0.05");
     window.Type(Ctl::txtsd, "2");
-    Pick(Ctl::cmbMethod, "binary outcome");
+    Pick(Ctl::cmbMethod, calc::kBinaryOutcome);
     EXPECT_EQ(window.GetText(Ctl::txtAve), "20");
     EXPECT_EQ(window.GetText(Ctl::txtICC), "0.05");
     EXPECT_EQ(window.GetText(Ctl::txtsd), "2");
-    Pick(Ctl::cmbMethod, "cluster sample (binary)");
+    Pick(Ctl::cmbMethod, calc::kClusterBinary);
     EXPECT_EQ(window.GetText(Ctl::txtAve), "");
     EXPECT_EQ(window.GetText(Ctl::txtICC), "");
     EXPECT_EQ(window.GetText(Ctl::txtsd), "2"); // still hidden
@@ -220,7 +230,7 @@ class CommandTest : public testing::Test, protected FormFixture {};
 
 TEST_F(CommandTest, PowerAndSignificancePicksEmptyFieldsAndDescribeBothLists) {
     FillEveryField();
-    Pick(Ctl::cmbPower, "80%");
+    Pick(Ctl::cmbPower, calc::kPower80);
     EXPECT_EQ(window.Caption(Ctl::lblDescribe), "(80% power; 5% significance; two-sided test)");
     for (Ctl f : {Ctl::txtNum, Ctl::txtControl, Ctl::txtInter}) {
         EXPECT_EQ(window.GetText(f), "") << calc::ControlName(f);
@@ -229,10 +239,10 @@ TEST_F(CommandTest, PowerAndSignificancePicksEmptyFieldsAndDescribeBothLists) {
 
     window.SetListText(Ctl::cmbPower, "85 %"); // typed: nothing happens yet
     EXPECT_EQ(window.Caption(Ctl::lblDescribe), "(80% power; 5% significance; two-sided test)");
-    Pick(Ctl::cmbSig, "1%");
+    Pick(Ctl::cmbSig, calc::kSignificance1);
     EXPECT_EQ(window.Caption(Ctl::lblDescribe), "(85 % power; 1% significance; two-sided test)");
     window.SetListText(Ctl::cmbSig, "");
-    Pick(Ctl::cmbPower, "95%");
+    Pick(Ctl::cmbPower, calc::kPower95);
     EXPECT_EQ(window.Caption(Ctl::lblDescribe), "(95% power;  significance; two-sided test)");
 }
 
@@ -246,8 +256,8 @@ TEST_F(CommandTest, ClearValuesKeepsLayoutListsAndHiddenFields) {
         EXPECT_EQ(window.GetText(f), hidden ? "7" : "") << calc::ControlName(f);
     }
     EXPECT_EQ(window.Caption(Ctl::lblDescribe), "description");
-    EXPECT_EQ(window.GetText(Ctl::cmbMethod), "binary outcome");
-    EXPECT_EQ(window.GetText(Ctl::cmbPower), "80%");
+    EXPECT_EQ(window.GetText(Ctl::cmbMethod), calc::kBinaryOutcome);
+    EXPECT_EQ(window.GetText(Ctl::cmbPower), calc::kPower80);
     EXPECT_TRUE(window.IsShown(Ctl::txtInter));
 }
 
@@ -297,6 +307,7 @@ TEST_F(CommandTest, ResultFieldsHaveNoChangeHandling) {
     window.Type(Ctl::txtNumClusters, "typed");
     EXPECT_EQ(window.GetText(Ctl::txtControl), "0.2");
     EXPECT_EQ(window.GetText(Ctl::txtNum), "typed");
+    EXPECT_EQ(window.GetText(Ctl::txtNumClusters), "typed");
 }
 
 TEST_F(CommandTest, RefusalThatEmptiesAFieldEmptiesTheResults) {
@@ -313,7 +324,7 @@ TEST_F(CommandTest, RefusalThatEmptiesAFieldEmptiesTheResults) {
 }
 
 TEST_F(CommandTest, ClusterExampleThroughThePick) {
-    Pick(Ctl::cmbMethod, "cluster sample (binary)");
+    Pick(Ctl::cmbMethod, calc::kClusterBinary);
     window.Type(Ctl::txtControl, "0.2");
     window.Type(Ctl::txtInter, "0.3");
     window.Type(Ctl::txtAve, "20");

@@ -4,12 +4,15 @@
 
 #include "ui/mdlcommom.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A bare language stands for its primary locale
         NameCase{"en", 1033}, NameCase{"de", 1031}, NameCase{"pt", 1046},
         // Letters in either case
-        NameCase{"EN_gb", 2057},
+        NameCase{"EN_gb", 2057}, NameCase{"AR_SA", 1025},
         // Anything else
         NameCase{"en_XX", 0}, NameCase{"xx_YY", 0}, NameCase{"klingon", 0}, NameCase{"_US", 0},
         NameCase{"c", 0}, NameCase{"en_", 0}, NameCase{"en_US_x", 0}));
@@ -121,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Environment{"", "", "en_AU.UTF-8", 3081}, Environment{unset, "", "en_GB", 2057},
                     Environment{"C", "de_DE", "de_DE", 1033},
                     Environment{"C.UTF-8", unset, "xx_YY", 1033},
-                    Environment{unset, "xx_YY", "en_GB", 0}));
+                    Environment{unset, "xx_YY", "en_GB", 0},
+                    // a value that starts with a byte above ASCII is set
+                    Environment{"\xC3\xA9", unset, "en_GB", 0}));
 
 #endif
 

@@ -2,12 +2,16 @@
 // with real keys and calculated with a real click, refusals answered in the
 // real message box, the emptying of results, and the exit confirmation.
 
+#include "calc/formulas.h"
+#include "calc/method.h"
+#include "calc/window.h"
 #include "windowtest.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <string>
 
 using calc::Ctl;
 using namespace windowtest;
@@ -59,9 +63,9 @@ private:
 };
 
 void CommandsTest::workedExample() {
-    QCOMPARE(Text(*window, Ctl::cmbMethod), QString("binary outcome"));
-    QCOMPARE(Text(*window, Ctl::cmbPower), QString("80%"));
-    QCOMPARE(Text(*window, Ctl::cmbSig), QString("5%"));
+    QCOMPARE(Text(*window, Ctl::cmbMethod), Q(calc::kBinaryOutcome));
+    QCOMPARE(Text(*window, Ctl::cmbPower), Q(calc::kPower80));
+    QCOMPARE(Text(*window, Ctl::cmbSig), Q(calc::kSignificance5));
     // The focus is in txtControl from the start: type straight away.
     QCOMPARE(FocusName(), QString("txtControl"));
     TypeText("0.2");
@@ -75,7 +79,7 @@ void CommandsTest::workedExample() {
 
 void CommandsTest::clusterExample() {
     PickWithMouse(Find<QComboBox>(*window, Ctl::cmbMethod), 2);
-    QCOMPARE(Text(*window, Ctl::cmbMethod), QString("cluster sample (binary)"));
+    QCOMPARE(Text(*window, Ctl::cmbMethod), Q(calc::kClusterBinary));
     Type(Ctl::txtControl, "0.2");
     Type(Ctl::txtInter, "0.3");
     Type(Ctl::txtAve, "20");
@@ -98,28 +102,24 @@ void CommandsTest::refusalsInTheRealBox_data() {
     QTest::addColumn<QString>("controlAfter");
     QTest::newRow("no control") << ""
                                 << "0.3"
-                                << "Please enter a value for Control!"
-                                << "Vantorel"
+                                << "Please enter a value for Control!" << Q(calc::kAppTitle)
                                 << "txtControl"
                                 << "";
-    QTest::newRow("control not a number") << "abc"
-                                          << "0.3"
-                                          << "Control must be numeric!"
-                                          << "Vantorel"
-                                          << "txtControl"
-                                          << "abc";
-    QTest::newRow("no intervention") << "0.2"
-                                     << ""
-                                     << "Please enter a proportion for Intervention!"
-                                     << "Vantorel"
-                                     << "txtInter"
-                                     << "0.2";
-    QTest::newRow("control above 1") << "1.5"
-                                     << "0.3"
-                                     << "Proportions must be between 0 and 1!"
-                                     << "Vantorel"
-                                     << "txtControl"
-                                     << "";
+    QTest::newRow("control not a number")
+        << "abc"
+        << "0.3"
+        << "Control must be numeric!" << Q(calc::kAppTitle) << "txtControl"
+        << "abc";
+    QTest::newRow("no intervention")
+        << "0.2"
+        << ""
+        << "Please enter a proportion for Intervention!" << Q(calc::kAppTitle) << "txtInter"
+        << "0.2";
+    QTest::newRow("control above 1")
+        << "1.5"
+        << "0.3"
+        << "Proportions must be between 0 and 1!" << Q(calc::kAppTitle) << "txtControl"
+        << "";
     QTest::newRow("equal proportions") << "0.3"
                                        << "0.3"
                                        << "The difference between the 2 proportions cannot be zero!"
@@ -182,7 +182,7 @@ void CommandsTest::clearValuesEmptiesTheShownFields() {
         QCOMPARE(Text(*window, field), QString());
     }
     QCOMPARE(Find<QLabel>(*window, Ctl::lblDescribe)->text(), description);
-    QCOMPARE(Text(*window, Ctl::cmbMethod), QString("binary outcome"));
+    QCOMPARE(Text(*window, Ctl::cmbMethod), Q(calc::kBinaryOutcome));
 }
 
 void CommandsTest::exitConfirmation_data() {

@@ -4,6 +4,8 @@
 // picking a method, a power or a significance level does what its Click
 // does; the text fields take text of any length, the result fields too.
 
+#include "calc/formulas.h"
+#include "calc/method.h"
 #include "windowtest.h"
 
 #include <QAbstractItemView>
@@ -120,10 +122,10 @@ void InputTest::typedListTextRunsNothing_data() {
         QStringList texts;
     } cases[] = {
         {"cmbMethod",
-         {"continuous outcome", "CLUSTER SAMPLE (BINARY)", "cluster", "binary outcome ",
+         {Q(calc::kContinuousOutcome), "CLUSTER SAMPLE (BINARY)", "cluster", "binary outcome ",
           "my own method"}},
-        {"cmbPower", {"90%", "9", "99%"}},
-        {"cmbSig", {"1%", "1", "10%"}},
+        {"cmbPower", {Q(calc::kPower90), "9", "99%"}},
+        {"cmbSig", {Q(calc::kSignificance1), "1", "10%"}},
     };
     for (const auto& c : cases) {
         for (const QString& typed : c.texts) {
@@ -187,16 +189,19 @@ void InputTest::upAndDownOnTheClosedListAreClicks_data() {
     QTest::addColumn<QString>("heading");
     const int down = Qt::Key_Down;
     const int up = Qt::Key_Up;
-    QTest::newRow("Down") << QList<int>{down} << "continuous outcome" << 1 << "CONTINUOUS OUTCOME";
-    QTest::newRow("Down Down") << QList<int>{down, down} << "cluster sample (binary)" << 2
+    QTest::newRow("Down") << QList<int>{down} << Q(calc::kContinuousOutcome) << 1
+                          << "CONTINUOUS OUTCOME";
+    QTest::newRow("Down Down") << QList<int>{down, down} << Q(calc::kClusterBinary) << 2
                                << "CLUSTER SAMPLE (BINARY)";
     QTest::newRow("past the last")
-        << QList<int>{down, down, down, down, down} << "cluster sample (continuous)" << 3
+        << QList<int>{down, down, down, down, down} << Q(calc::kClusterContinuous) << 3
         << "CLUSTER SAMPLE (CONTINUOUS)";
-    QTest::newRow("Down Up") << QList<int>{down, up} << "binary outcome" << 2 << "BINARY OUTCOME";
-    QTest::newRow("Up at the first") << QList<int>{up} << "binary outcome" << 0 << "BINARY OUTCOME";
-    QTest::newRow("PageDown") << QList<int>{int(Qt::Key_PageDown)} << "continuous outcome" << 1
-                              << "CONTINUOUS OUTCOME";
+    QTest::newRow("Down Up") << QList<int>{down, up} << Q(calc::kBinaryOutcome) << 2
+                             << "BINARY OUTCOME";
+    QTest::newRow("Up at the first")
+        << QList<int>{up} << Q(calc::kBinaryOutcome) << 0 << "BINARY OUTCOME";
+    QTest::newRow("PageDown") << QList<int>{int(Qt::Key_PageDown)} << Q(calc::kContinuousOutcome)
+                              << 1 << "CONTINUOUS OUTCOME";
 }
 
 void InputTest::upAndDownOnTheClosedListAreClicks() {
@@ -235,8 +240,9 @@ void InputTest::pickingFromTheOpenListIsAClick_data() {
     }
     // The entry already shown, picked after typing over it.
     QTest::newRow("cmbMethod shown entry after typing")
-        << "cmbMethod" << 0 << true << "continuous outcome";
-    QTest::newRow("cmbSig shown entry after typing") << "cmbSig" << 1 << false << "1%";
+        << "cmbMethod" << 0 << true << Q(calc::kContinuousOutcome);
+    QTest::newRow("cmbSig shown entry after typing")
+        << "cmbSig" << 1 << false << Q(calc::kSignificance1);
 }
 
 void InputTest::pickingFromTheOpenListIsAClick() {
@@ -273,7 +279,10 @@ void InputTest::escapeClosesTheOpenListWithoutAClick() {
     QVERIFY(QTest::qWaitForWindowExposed(combo->view()->window()));
     Press(Qt::Key_Down);
     Press(Qt::Key_Escape);
-    QTRY_VERIFY(!combo->view()->window()->isVisible());
+    // qWaitFor rather than QTRY_VERIFY: Qt 6.8's macro narrows its
+    // std::chrono timeout to an int in code expanded here, which -Wconversion
+    // rejects; qWaitFor does the same wait inside Qt's own header.
+    QVERIFY(QTest::qWaitFor([combo] { return !combo->view()->window()->isVisible(); }));
     QCOMPARE(clicks.count(), 0);
     QCOMPARE(Snapshot(*window), before);
 }
@@ -284,20 +293,20 @@ void InputTest::pickingAMethodSetsItsLayout_data() {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("controlLabel");
     QTest::addColumn<QString>("resultLabel");
-    QTest::newRow("binary outcome")
-        << 0 << "BINARY OUTCOME" << QStringList{"txtControl", "txtInter", "txtNum"}
-        << "Control group proportion = "
-        << "Number per group = ";
-    QTest::newRow("continuous outcome")
-        << 1 << "CONTINUOUS OUTCOME" << QStringList{"txtsd", "txtControl", "txtNum"}
-        << "Minimum difference detectable = "
-        << "Number per group = ";
-    QTest::newRow("cluster sample (binary)")
+    QTest::newRow("binary") << 0 << "BINARY OUTCOME"
+                            << QStringList{"txtControl", "txtInter", "txtNum"}
+                            << "Control group proportion = "
+                            << "Number per group = ";
+    QTest::newRow("continuous") << 1 << "CONTINUOUS OUTCOME"
+                                << QStringList{"txtsd", "txtControl", "txtNum"}
+                                << "Minimum difference detectable = "
+                                << "Number per group = ";
+    QTest::newRow("cluster binary")
         << 2 << "CLUSTER SAMPLE (BINARY)"
         << QStringList{"txtAve", "txtICC", "txtControl", "txtInter", "txtNum", "txtNumClusters"}
         << "Control group proportion = "
         << "Unadjusted sample size = ";
-    QTest::newRow("cluster sample (continuous)")
+    QTest::newRow("cluster continuous")
         << 3 << "CLUSTER SAMPLE (CONTINUOUS)"
         << QStringList{"txtAve", "txtICC", "txtsd", "txtControl", "txtNum", "txtNumClusters"}
         << "Minimum difference detectable = "

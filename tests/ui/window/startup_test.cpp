@@ -1,9 +1,9 @@
 // The window as it opens: every control's kind, place, size, text, font,
 // colours, alignment and visibility; the window's own size, title and frame;
-// the focus and the tab order; the regional captions written at load; and
-// the wrapping of captions at blanks.
+// the focus and the tab order; and the regional captions written at load.
 
-#include "ui/captionlabel.h"
+#include "calc/method.h"
+#include "calc/regional.h"
 #include "windowtest.h"
 
 #include <QAbstractItemView>
@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <cstddef>
 
 using calc::Ctl;
 using namespace windowtest;
@@ -85,8 +86,6 @@ private slots:
     void tabOrder();
     void regionalCaptions_data();
     void regionalCaptions();
-    void wrapAtBlanks_data();
-    void wrapAtBlanks();
 };
 
 void StartupTest::controls_data() {
@@ -346,17 +345,17 @@ void StartupTest::tabOrder_data() {
     QTest::newRow("start-up") << QString() << QStringList{"txtControl", "txtInter",  "txtNum",
                                                           "cmbPower",   "cmbSig",    "cmdCalc",
                                                           "cmdExit",    "cmbMethod", "cmdClear"};
-    QTest::newRow("continuous outcome")
-        << "continuous outcome"
-        << QStringList{"txtControl", "txtNum",    "cmbPower", "cmbSig",  "cmdCalc",
-                       "cmdExit",    "cmbMethod", "txtsd",    "cmdClear"};
-    QTest::newRow("cluster sample (binary)")
-        << "cluster sample (binary)"
+    QTest::newRow("continuous") << Q(calc::kContinuousOutcome)
+                                << QStringList{"txtControl", "txtNum",  "cmbPower",
+                                               "cmbSig",     "cmdCalc", "cmdExit",
+                                               "cmbMethod",  "txtsd",   "cmdClear"};
+    QTest::newRow("cluster binary")
+        << Q(calc::kClusterBinary)
         << QStringList{"txtControl", "txtInter", "txtNum",         "cmbPower",
                        "cmbSig",     "cmdCalc",  "cmdExit",        "cmbMethod",
                        "txtAve",     "txtICC",   "txtNumClusters", "cmdClear"};
-    QTest::newRow("cluster sample (continuous)")
-        << "cluster sample (continuous)"
+    QTest::newRow("cluster continuous")
+        << Q(calc::kClusterContinuous)
         << QStringList{"txtControl", "txtNum", "cmbPower", "cmbSig", "cmdCalc",        "cmdExit",
                        "cmbMethod",  "txtsd",  "txtAve",   "txtICC", "txtNumClusters", "cmdClear"};
 }
@@ -399,46 +398,11 @@ void StartupTest::regionalCaptions() {
     QCOMPARE(window->form().calculator().state().ret, languageId);
     QCOMPARE(window->form().calculator().state().Eng, eng);
     QCOMPARE(Find<QLabel>(*window, Ctl::lblIdent)->text(),
-             QString(eng ? "English (US or UK)" : "Not English"));
+             Q(eng ? calc::kIdentEnglish : calc::kIdentNotEnglish));
     QCOMPARE(Find<QLabel>(*window, Ctl::lblDecimal)->text(),
-             QString(eng ? "Decimals should be in the form: 0.1 (using .)"
-                         : "Decimals should be in the form: 0,1 (using ,)"));
+             Q(eng ? calc::kDecimalPoint : calc::kDecimalComma));
     QCOMPARE(Find<QLabel>(*window, Ctl::lblLanguage)->text(),
              QString("Regional Settings identified as:"));
-}
-
-void StartupTest::wrapAtBlanks_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("width"); // in characters: every character is one unit wide
-    QTest::addColumn<int>("maxLines");
-    QTest::addColumn<QStringList>("lines");
-    QTest::newRow("fits") << "abc def" << 7 << 9 << QStringList{"abc def"};
-    QTest::newRow("breaks at the blank") << "abc def" << 6 << 9 << QStringList{"abc", "def"};
-    QTest::newRow("not after a hyphen") << "ab two-arm" << 7 << 9 << QStringList{"ab", "two-arm"};
-    QTest::newRow("blanks at a break are dropped")
-        << "aa   bb cc" << 4 << 9 << QStringList{"aa", "bb", "cc"};
-    QTest::newRow("last line keeps its trailing blank")
-        << "Number per group = " << 30 << 9 << QStringList{"Number per group = "};
-    QTest::newRow("a trailing blank takes no room") << "abc " << 3 << 9 << QStringList{"abc "};
-    QTest::newRow("leading blanks stay") << "  ab" << 5 << 9 << QStringList{"  ab"};
-    QTest::newRow("a long word is broken")
-        << "abcdefgh ij" << 3 << 9 << QStringList{"abc", "def", "gh", "ij"};
-    QTest::newRow("at most maxLines") << "a b c d" << 1 << 2 << QStringList{"a", "b"};
-    QTest::newRow("empty") << "" << 5 << 9 << QStringList{};
-}
-
-void StartupTest::wrapAtBlanks() {
-    QFETCH(QString, text);
-    QFETCH(int, width);
-    QFETCH(int, maxLines);
-    QFETCH(QStringList, lines);
-    const QList<QStringView> wrapped = ui::WrapAtBlanks(
-        text, width, maxLines, [](QStringView piece) { return qreal(piece.size()); });
-    QStringList actual;
-    for (const QStringView line : wrapped) {
-        actual << line.toString();
-    }
-    QCOMPARE(actual, lines);
 }
 
 QTEST_MAIN(StartupTest)

@@ -7,6 +7,9 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTest>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 
 namespace windowtest {
 
@@ -21,6 +24,10 @@ std::unique_ptr<ui::Main> OpenWindow(std::int32_t languageId) {
         qWarning("the window did not become active");
     }
     return window;
+}
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString Name(const QWidget* widget) {

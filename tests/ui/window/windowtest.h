@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string_view>
 
 namespace windowtest {
 
@@ -29,6 +30,9 @@ template <typename T = QWidget> T* Find(const ui::Main& window, calc::Ctl c) {
 }
 
 QString Name(const QWidget* widget);
+
+// One of the program's texts (UTF-8) as a QString.
+QString Q(std::string_view text);
 
 // The control that has the keyboard focus, by name ("" for none).
 QString FocusName();

@@ -2,10 +2,11 @@
 // A working stand-in for the main window, for tests, benchmarks and fuzzing.
 //
 // It keeps a text, a caption and a visibility setting per control, raises the
-// `changed` callback inside SetText when an input field's text changes (as the
-// toolkit raises a Change event), records every message box and focus move,
-// and answers boxes from a queue the test fills (OK, or for Yes/No/Cancel
-// boxes the queued answer; Cancel when nothing is queued).
+// `changed` callback inside SetText whenever a text field's text changes, the
+// result fields' included (as the toolkit raises a Change event; which fields
+// have a handler is the form's business), records every message box and
+// focus move, and answers boxes from a queue the test fills (OK, or for
+// Yes/No/Cancel boxes the queued answer; Cancel when nothing is queued).
 
 #include "calc/window.h"
 
@@ -47,7 +48,7 @@ public:
                              std::optional<std::string_view> title) override;
     void CloseWindow() override;
 
-    // Sets a text as the user would, raising Change for input fields.
+    // Sets a text as the user would, raising Change.
     void Type(calc::Ctl control, std::string_view text) { SetText(control, text); }
     // Sets a list's text as typing into it would: no handler runs.
     void SetListText(calc::Ctl list, std::string_view text);
@@ -61,7 +62,7 @@ public:
     bool Closed() const { return m_closed; }
     void QueueAnswer(calc::Answer answer) { m_answers.push_back(answer); }
 
-    // Raised inside SetText when an input field's text changes.
+    // Raised inside SetText when a text field's text changes.
     std::function<void(calc::Ctl)> changed;
 
 private:

@@ -1,5 +1,8 @@
 #include "fakewindow.h"
 
+#include "calc/formulas.h"
+#include "calc/method.h"
+
 namespace fake {
 
 using calc::Ctl;
@@ -10,9 +13,9 @@ void FakeWindow::ShowStartupFields() {
     for (Ctl c : {Ctl::txtsd, Ctl::txtAve, Ctl::txtICC, Ctl::txtNumClusters}) {
         m_controls[Index(c)].shown = false;
     }
-    m_controls[Index(Ctl::cmbMethod)].text = "binary outcome";
-    m_controls[Index(Ctl::cmbPower)].text = "80%";
-    m_controls[Index(Ctl::cmbSig)].text = "5%";
+    m_controls[Index(Ctl::cmbMethod)].text = calc::kBinaryOutcome;
+    m_controls[Index(Ctl::cmbPower)].text = calc::kPower80;
+    m_controls[Index(Ctl::cmbSig)].text = calc::kSignificance5;
 }
 
 std::string FakeWindow::GetText(Ctl control) const {
@@ -25,7 +28,7 @@ void FakeWindow::SetText(Ctl control, std::string_view text) {
         return;
     }
     current = text;
-    if (calc::IsInputField(control) && changed) {
+    if (calc::IsTextField(control) && changed) {
         changed(control);
     }
 }
