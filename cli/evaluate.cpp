@@ -30,17 +30,7 @@ bool IsCluster(Method m) {
 }
 
 std::string_view WindowMethodText(Method m) {
-    switch (m) {
-    case Method::BinaryOutcome:
-        return calc::kBinaryOutcome;
-    case Method::ContinuousOutcome:
-        return calc::kContinuousOutcome;
-    case Method::ClusterBinary:
-        return "cluster sample (binary)";
-    case Method::ClusterContinuous:
-        return "cluster sample (continuous)";
-    }
-    return {};
+    return calc::kMethodTexts[static_cast<std::size_t>(m)];
 }
 
 // A list text for a percentage, as the window's lists write it ("80%").

@@ -17,6 +17,7 @@
 // the Calculate command gives on the fake window for that row's inputs.
 
 #include "calc/calculator.h"
+#include "calc/method.h"
 #include "calc/numbers.h"
 #include "cli/extras.h"
 #include "cli/run.h"
@@ -124,11 +125,11 @@ std::pair<std::string, std::string> OnTheWindow(const std::map<std::string, std:
     window.ShowOrHide(calc::Ctl::txtAve, cluster);
     window.ShowOrHide(calc::Ctl::txtICC, cluster);
     window.ShowOrHide(calc::Ctl::txtNumClusters, cluster);
-    window.SetListText(calc::Ctl::cmbMethod, method == "binary"       ? "binary outcome"
-                                             : method == "continuous" ? "continuous outcome"
-                                             : method == "cluster-binary"
-                                                 ? "cluster sample (binary)"
-                                                 : "cluster sample (continuous)");
+    const std::size_t index = method == "binary"           ? 0
+                              : method == "continuous"     ? 1
+                              : method == "cluster-binary" ? 2
+                                                           : 3;
+    window.SetListText(calc::Ctl::cmbMethod, calc::kMethodTexts[index]);
     window.SetListText(calc::Ctl::cmbPower, row.at("power_percent") + "%");
     window.SetListText(calc::Ctl::cmbSig, row.at("significance_percent") + "%");
     auto type = [&](calc::Ctl field, const char* key) {

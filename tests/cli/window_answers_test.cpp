@@ -3,6 +3,7 @@
 // or the same refusal with the option it concerns.
 
 #include "calc/calculator.h"
+#include "calc/method.h"
 #include "cli/run.h"
 #include "fakewindow.h"
 
@@ -44,9 +45,6 @@ struct Answer {
 };
 
 Answer OnTheWindow(const Case& c) {
-    static const char* const kMethods[] = {"binary outcome", "continuous outcome",
-                                           "cluster sample (binary)",
-                                           "cluster sample (continuous)"};
     fake::FakeWindow window;
     calc::Calculator calculator(window);
     calculator.Load(c.eng ? 1033 : 1031);
@@ -57,7 +55,7 @@ Answer OnTheWindow(const Case& c) {
     window.ShowOrHide(Ctl::txtAve, cluster);
     window.ShowOrHide(Ctl::txtICC, cluster);
     window.ShowOrHide(Ctl::txtNumClusters, cluster);
-    window.SetListText(Ctl::cmbMethod, kMethods[static_cast<int>(c.method)]);
+    window.SetListText(Ctl::cmbMethod, calc::kMethodTexts[static_cast<std::size_t>(c.method)]);
     window.SetListText(Ctl::cmbPower, c.power + "%");
     window.SetListText(Ctl::cmbSig, c.sig + "%");
     window.SetText(Ctl::txtControl, c.control);
