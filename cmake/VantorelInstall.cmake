@@ -3,6 +3,9 @@
 # share. dist/linux mirrors share, and its files are named after the
 # application id org.vantorel.Vantorel, so one install(DIRECTORY) puts them all
 # in place. Nothing is installed until the program target exists.
+#
+# vantorel-cli goes beside it with its man page (compressed, as Debian keeps
+# them) and its bash completion, where bash-completion loads it on demand.
 
 include(GNUInstallDirs)
 
@@ -14,4 +17,12 @@ if(TARGET vantorel)
   install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
     DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/vantorel"
     RENAME copyright)
+endif()
+
+if(TARGET vantorel-cli AND NOT CMAKE_CROSSCOMPILING)
+  install(TARGETS vantorel-cli RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  install(FILES "${VANTOREL_CLI_MANPAGE_GZ}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  install(FILES "${VANTOREL_CLI_COMPLETION}"
+    DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions"
+    RENAME vantorel-cli)
 endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # check_install.sh CMAKE BUILD_DIR WORK_DIR: installs BUILD_DIR with the prefix
 # /usr into WORK_DIR/root and checks that exactly the program, its desktop
-# entry, icons, metainfo and licence land where a desktop looks for them, and
+# entry, icons, metainfo and licence, and vantorel-cli with its man page and
+# completion, land where a desktop looks for them, and
 # that appstreamcli accepts the installed tree as a whole (the metainfo finds
 # its desktop entry and icon).
 set -euo pipefail
@@ -19,7 +20,11 @@ if ! diff -u "$work/expected.txt" "$work/installed.txt"; then
     echo "FAIL: the installed files (+) differ from the expected ones (-)"
     status=1
 fi
-[ -x "$work/root/usr/bin/vantorel" ] || { echo "FAIL: usr/bin/vantorel is not executable"; status=1; }
+for program in vantorel vantorel-cli; do
+    [ -x "$work/root/usr/bin/$program" ] || { echo "FAIL: usr/bin/$program is not executable"; status=1; }
+done
+gzip -t "$work/root/usr/share/man/man1/vantorel-cli.1.gz" \
+    || { echo "FAIL: the man page is not gzip"; status=1; }
 
 if command -v appstreamcli >/dev/null; then
     bash "$(dirname "${BASH_SOURCE[0]}")/appstream_validate.sh" validate-tree "$work/root" || status=1

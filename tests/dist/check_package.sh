@@ -26,8 +26,10 @@ awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$work/contents.txt" | sort 
 printf '%s\n' "${EXPECTED_FILES[@]}" | sort >"$work/expected.txt"
 diff -u "$work/expected.txt" "$work/packaged.txt" \
     || fail "the packaged files (+) differ from the expected ones (-)"
-grep -Eq '^-rwxr-xr-x root/root .* \./usr/bin/vantorel$' "$work/contents.txt" \
-    || fail "usr/bin/vantorel is not an executable owned by root"
+for program in vantorel vantorel-cli; do
+    grep -Eq "^-rwxr-xr-x root/root .* \./usr/bin/$program\$" "$work/contents.txt" \
+        || fail "usr/bin/$program is not an executable owned by root"
+done
 
 field() { dpkg-deb -f "$deb" "$1"; }
 for f in Package Version Architecture Maintainer Section Depends Description; do

@@ -1,0 +1,86 @@
+#pragma once
+// The command line's arguments: the method, the window's inputs as options
+// named after their fields, and the choices of the extras.
+//
+// Every option that takes a number may be given several times, and each
+// value may be a range FROM:TO:STEP; the table has one row per combination.
+// A single value of one of the window's inputs is kept as the text typed, so
+// the Calculate command reads it by its own rule; a range is turned into one
+// text per value, written with the user's decimal mark.
+
+#include "calc/method.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace cli {
+
+// The window's input fields, as the command line names them.
+enum class Input { Control, Intervention, Difference, Sd, ClusterSize, Icc };
+inline constexpr std::size_t kInputCount = 6;
+
+enum class Quantiles { Table, Exact };
+enum class Rounding { Nearest, Up };
+enum class Format { Table, Csv, Json, Markdown };
+
+// What is solved for: the sample size (the window's question), the power
+// reached with --n or --clusters, or the difference that can be detected.
+enum class Solve { Size, Power, Difference };
+
+struct Request {
+    calc::Method method = calc::Method::BinaryOutcome;
+    Solve solve = Solve::Size;
+    // Per input the texts to type into its field; empty when the option was
+    // not given (the field then stays empty).
+    std::array<std::vector<std::string>, kInputCount> inputs;
+    std::vector<double> power = {80}; // percent
+    std::vector<double> sig = {5};    // percent, two-sided
+    // Participants per group (plain methods) or clusters per arm (cluster
+    // methods); empty unless solving for the power or the difference.
+    std::vector<double> size;
+    Quantiles quantiles = Quantiles::Table;
+    Rounding rounding = Rounding::Nearest;
+    Format format = Format::Table;
+    bool explain = false;
+};
+
+struct ShowHelp {};
+struct ShowVersion {};
+// A one-line message, without the program's name in front.
+struct UsageError {
+    std::string message;
+};
+
+using Parsed = std::variant<Request, ShowHelp, ShowVersion, UsageError>;
+
+// The most rows one run makes.
+inline constexpr std::size_t kMaxRows = 1'000'000;
+
+// Reads the arguments (without the program name). Numbers are read by the
+// window's rule with the decimal convention `Eng`. `maxRows` caps the table.
+Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng,
+                      std::size_t maxRows = kMaxRows);
+
+// The option's name as typed, such as "--cluster-size", and the key its
+// values carry in the output, such as "cluster_size".
+std::string_view OptionName(Input input);
+std::string_view KeyName(Input input);
+
+// The method as the command line names it ("cluster-binary").
+std::string_view MethodName(calc::Method method);
+
+// Whether the method takes the input.
+bool Takes(calc::Method method, Input input);
+
+// Every option the program knows, as typed ("--control", "--help", ...).
+const std::vector<std::string_view>& OptionNames();
+
+// The text of --help.
+std::string_view HelpText();
+
+} // namespace cli

@@ -1,0 +1,51 @@
+#pragma once
+// The arithmetic beyond the window: the per-group size before rounding for
+// any pair of critical values, rounding up, the power reached with a given
+// size, and the difference a given size can detect.
+//
+// The sizes follow the window's formulas step for step, so with the table
+// constants and rounding to the nearest they give the window's numbers. The
+// power is the usual two-proportion (or two-mean) normal approximation that
+// statistics packages use, the far tail left out.
+
+#include <optional>
+
+namespace cli {
+
+struct CriticalValues {
+    double alpha; // zα, two-sided
+    double beta;  // zβ
+};
+
+// n per group for proportions p1 and p2, not rounded. When zβ is so low that
+// the significance alone reaches the power (zα·√(2p̄q̄) + zβ·√(p1q1 + p2q2)
+// below 0), any size does and the result is 0.
+double BinaryFractional(double p1, double p2, CriticalValues z);
+
+// n per group for a mean difference and a standard deviation, not rounded.
+// With zα + zβ below 0 the difference term is 0 and zα²/4 remains.
+double ContinuousFractional(double difference, double sd, CriticalValues z);
+
+// The smallest whole number not below x, where x within a few units in the
+// last place above a whole number counts as that number (so 100 × 1.09,
+// which is 109.00000000000001 in doubles, gives 109).
+double RoundUp(double x);
+
+// The zβ that n per group reaches; Φ of it is the power. Proportions that are
+// both 0 or 1 give ±infinity (or 0 when the two terms cancel).
+double BinaryReachedZ(double p1, double p2, double n, double zAlpha);
+double ContinuousReachedZ(double difference, double sd, double n, double zAlpha);
+
+enum class Side { Lower, Upper };
+
+// The intervention proportion nearest to p1 on the given side whose size
+// BinaryFractional is at most n; std::nullopt when even 0 (lower) or 1
+// (upper) needs more, or p1 lies at that end.
+std::optional<double> DetectableProportion(double p1, double n, CriticalValues z, Side side);
+
+// The smallest mean difference whose size ContinuousFractional is n, for the
+// standard deviation sd; std::nullopt when n is not above zα²/4, which every
+// difference needs, or the difference is beyond the doubles.
+std::optional<double> DetectableDifference(double sd, double n, CriticalValues z);
+
+} // namespace cli

@@ -1,0 +1,83 @@
+#include "run.h"
+
+#include "arguments.h"
+#include "calc/regional.h"
+#include "evaluate.h"
+#include "output.h"
+
+#include <variant>
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view kProgram = "vantorel-cli";
+
+int Fail(std::ostream& err, std::string_view message) {
+    err << kProgram << ": " << message << '\n';
+    return 2;
+}
+
+} // namespace
+
+int Run(const std::vector<std::string_view>& args, std::int32_t languageId, std::ostream& out,
+        std::ostream& err, std::size_t maxRows) {
+    if (args.empty()) {
+        return Fail(err, "no method given (see --help)");
+    }
+    const bool Eng = calc::DecideRegional(languageId).Eng;
+    const Parsed parsed = ParseArguments(args, Eng, maxRows);
+    if (std::holds_alternative<ShowHelp>(parsed)) {
+        out << HelpText();
+        return 0;
+    }
+    if (std::holds_alternative<ShowVersion>(parsed)) {
+        out << kProgram << ' ' << VANTOREL_VERSION << '\n';
+        return 0;
+    }
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        return Fail(err, error->message);
+    }
+    const Request& request = std::get<Request>(parsed);
+
+    // Every row is checked before the first is written, so a refusal leaves
+    // nothing half-written. Tables up to kKeptRows rows are kept from the
+    // first pass; larger ones are made again in the second.
+    constexpr std::size_t kKeptRows = 100'000;
+    Evaluator evaluator(request, languageId);
+    Writer writer(request, Eng, out);
+    const bool keep = evaluator.Combinations() <= kKeptRows;
+    std::vector<Row> rows;
+    std::vector<Row> kept;
+    for (std::size_t k = 0; k < evaluator.Combinations(); ++k) {
+        rows.clear();
+        if (const auto refusal = evaluator.Evaluate(k, rows)) {
+            return Fail(err, *refusal);
+        }
+        for (const Row& row : rows) {
+            writer.Measure(row);
+        }
+        if (keep) {
+            kept.insert(kept.end(), rows.begin(), rows.end());
+        }
+    }
+    writer.Begin();
+    if (keep) {
+        for (const Row& row : kept) {
+            writer.Write(row);
+        }
+    } else {
+        for (std::size_t k = 0; k < evaluator.Combinations(); ++k) {
+            rows.clear();
+            evaluator.Evaluate(k, rows);
+            for (const Row& row : rows) {
+                writer.Write(row);
+            }
+        }
+    }
+    writer.End();
+    out.flush();
+    return out ? 0 : 2;
+}
+
+} // namespace cli

@@ -1,0 +1,17 @@
+#pragma once
+// The whole command: arguments in, the table on `out`, at most one line on
+// `err`. Returns the exit status: 0, or 2 for a refusal or any other error
+// (nothing is written on `out` then).
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+int Run(const std::vector<std::string_view>& args, std::int32_t languageId, std::ostream& out,
+        std::ostream& err, std::size_t maxRows = 1'000'000);
+
+} // namespace cli

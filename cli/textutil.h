@@ -1,0 +1,32 @@
+#pragma once
+// Small text helpers of the command line: UTF-8 checking, the two ways
+// numbers are written, and how a user's value is quoted back in a message.
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// True when `text` is well-formed UTF-8: no stray continuation bytes, no
+// overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(std::string_view text);
+
+// The shortest text that reads back as exactly `value` ("0.2", "293",
+// "500000"), with `mark` as the decimal mark; in plain digits from 10^-6 to
+// 10^16, with an exponent beyond ("1e-07", "1e+20").
+std::string Shortest(double value, char mark = '.');
+
+// `value` to six significant digits ("292.821", "1.95996", "627200"), with
+// `mark`; plain from 10^-4 to 10^15, with an exponent beyond.
+std::string Significant(double value, char mark = '.');
+
+// A value as a message quotes it: control characters as \xNN, at most 40
+// bytes (cut at a character boundary, "..." added), and in double quotes when
+// it is empty or holds a blank.
+std::string Quoted(std::string_view value);
+
+// `text` as the body of a JSON string (quotes, backslashes and control
+// characters escaped; the text must be UTF-8).
+std::string JsonEscaped(std::string_view text);
+
+} // namespace cli

@@ -1,0 +1,264 @@
+// The extras: exact quantiles, rounding up, the power reached and the
+// difference detected, against values computed independently (Python's
+// statistics.NormalDist and a plain bisection over the textbook formulas),
+// and their agreement with the window's formulas under the table constants.
+
+#include "calc/formulas.h"
+#include "calc/numbers.h"
+#include "cli/extras.h"
+#include "cli/normal.h"
+#include "cli/run.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The JSON rows of a run, each as its text.
+std::vector<std::string> JsonRows(const std::vector<std::string_view>& args) {
+    std::vector<std::string_view> all = args;
+    all.insert(all.end(), {"--format", "json"});
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::Run(all, 1033, out, err), 0) << err.str();
+    std::vector<std::string> rows;
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  {", 0) == 0) {
+            rows.push_back(line);
+        }
+    }
+    return rows;
+}
+
+// A number of a JSON row; NaN when the key is missing or null.
+double Number(const std::string& row, const std::string& key) {
+    const auto at = row.find("\"" + key + "\": ");
+    if (at == std::string::npos) {
+        return NAN;
+    }
+    const std::string rest = row.substr(at + key.size() + 4);
+    if (rest.rfind("null", 0) == 0) {
+        return NAN;
+    }
+    return std::stod(rest);
+}
+
+std::string String(const std::string& row, const std::string& key) {
+    const auto at = row.find("\"" + key + "\": \"");
+    if (at == std::string::npos) {
+        return "<none>";
+    }
+    const auto start = at + key.size() + 5;
+    return row.substr(start, row.find('"', start) - start);
+}
+
+constexpr double kZ975 = 1.959963984540054; // P(Z <= z) = 0.975
+constexpr double kZ80 = 0.8416212335729143; // P(Z <= z) = 0.8
+
+TEST(ExactQuantiles, AreTheNormalQuantiles) {
+    EXPECT_NEAR(cli::UpperQuantile(0.025), kZ975, 1e-14);
+    EXPECT_NEAR(cli::UpperQuantile(0.2), kZ80, 1e-14);
+    EXPECT_NEAR(cli::UpperQuantile(0.5), 0, 1e-15);
+    EXPECT_NEAR(cli::UpperQuantile(1e-300), 37.0471, 1e-4); // the tail keeps its precision
+    EXPECT_TRUE(std::isnan(cli::UpperQuantile(0)));
+    EXPECT_TRUE(std::isnan(cli::UpperQuantile(1)));
+    EXPECT_TRUE(std::isnan(cli::UpperQuantile(NAN)));
+    EXPECT_NEAR(cli::NormalCdf(kZ80), 0.8, 1e-15);
+    EXPECT_EQ(cli::NormalCdf(INFINITY), 1);
+    EXPECT_EQ(cli::NormalCdf(-INFINITY), 0);
+}
+
+TEST(ExactQuantiles, SizeForTwoProportions) {
+    const auto rows =
+        JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--quantiles", "exact",
+                  "--power", "80", "--power", "90", "--sig", "5", "--sig", "1"});
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_NEAR(Number(rows[0], "n_fractional"), 293.15128550648694, 1e-9);
+    EXPECT_EQ(Number(rows[0], "n_per_group"), 293);
+    EXPECT_NEAR(Number(rows[0], "z_alpha"), kZ975, 1e-14);
+    EXPECT_NEAR(Number(rows[0], "z_beta"), kZ80, 1e-14);
+    EXPECT_EQ(String(rows[0], "quantiles"), "exact");
+    EXPECT_EQ(String(rows[0], "rounding"), "nearest");
+    EXPECT_NEAR(Number(rows[3], "n_fractional"), 555.4997638505567, 1e-9);
+    EXPECT_EQ(Number(rows[3], "n_per_group"), 555);
+}
+
+TEST(ExactQuantiles, AnyPowerAndLevelInside) {
+    const auto rows = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3",
+                                "--quantiles", "exact", "--power", "85", "--sig", "2.5"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(Number(rows[0], "n_fractional"), 401.2053331940271, 1e-9);
+}
+
+TEST(ExactQuantiles, SizeForTwoMeans) {
+    const auto rows = JsonRows({"continuous", "--difference", "0.5", "--sd", "1", "--quantiles",
+                                "exact", "--round", "up"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(Number(rows[0], "n_fractional"), 63.75140257996622, 1e-9);
+    EXPECT_EQ(Number(rows[0], "n_per_group"), 64);
+}
+
+TEST(RoundingUp, TakesTheNextWholeNumber) {
+    const auto rows =
+        JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--round", "up"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(Number(rows[0], "n_per_group"), 293); // 292.82 with the table constants
+    EXPECT_EQ(String(rows[0], "rounding"), "up");
+    const auto exact = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--round",
+                                 "up", "--quantiles", "exact"});
+    EXPECT_EQ(Number(exact[0], "n_per_group"), 294); // 293.15
+}
+
+TEST(RoundingUp, IgnoresTheNoiseOfDoubles) {
+    const double effect = (2 - 1) * 0.09 + 1; // the design effect of 2 and 0.09
+    EXPECT_EQ(100 * effect, 109.00000000000001);
+    EXPECT_EQ(cli::RoundUp(100 * effect), 109);
+    EXPECT_EQ(cli::RoundUp(39.0001), 40);
+    EXPECT_EQ(cli::RoundUp(0), 0);
+    EXPECT_EQ(cli::RoundUp(292.1), 293);
+}
+
+TEST(RoundingUp, AppliesToEveryClusterStep) {
+    // n = 293 (292.82 up), 293 × 1.95 = 571.35 -> 572, 572 / 20 = 28.6 -> 29.
+    const auto rows = JsonRows({"cluster-binary", "--control", "0.2", "--intervention", "0.3",
+                                "--cluster-size", "20", "--icc", "0.05", "--round", "up"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(Number(rows[0], "n_per_group"), 293);
+    EXPECT_EQ(Number(rows[0], "total"), 586);
+    EXPECT_EQ(Number(rows[0], "clusters_per_arm"), 29);
+    EXPECT_NEAR(Number(rows[0], "design_effect"), 1.95, 1e-15);
+}
+
+TEST(AchievedPower, TwoProportions) {
+    const auto rows = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3",
+                                "--quantiles", "exact", "--n", "293", "--n", "200"});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(Number(rows[0], "achieved_power_percent"), 79.97965731412611, 1e-9);
+    EXPECT_NEAR(Number(rows[1], "achieved_power_percent"), 63.75022071310926, 1e-9);
+    EXPECT_TRUE(std::isnan(Number(rows[0], "power_percent")));
+    EXPECT_EQ(Number(rows[0], "n_per_group"), 293);
+    // The table's zα with the exact distribution function.
+    const auto table =
+        JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--n", "293"});
+    EXPECT_NEAR(Number(table[0], "achieved_power_percent"), 79.97864159246288, 1e-9);
+}
+
+TEST(AchievedPower, TwoMeansAndClusters) {
+    const auto means = JsonRows(
+        {"continuous", "--difference", "0.5", "--sd", "1", "--quantiles", "exact", "--n", "64"});
+    EXPECT_NEAR(Number(means[0], "achieved_power_percent"), 80.15474911366669, 1e-9);
+    const auto clusters =
+        JsonRows({"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--cluster-size",
+                  "20", "--icc", "0.05", "--quantiles", "exact", "--clusters", "10"});
+    EXPECT_NEAR(Number(clusters[0], "n_fractional"), 102.56410256410255, 1e-9);
+    EXPECT_NEAR(Number(clusters[0], "achieved_power_percent"), 37.895393675053557, 1e-9);
+    EXPECT_EQ(Number(clusters[0], "clusters_per_arm"), 10);
+}
+
+TEST(AchievedPower, ProportionsAtTheirBounds) {
+    // Both proportions at a bound: no variance left; the power is certain.
+    const auto rows = JsonRows({"binary", "--control", "0", "--intervention", "1", "--n", "2"});
+    EXPECT_EQ(Number(rows[0], "achieved_power_percent"), 100);
+    EXPECT_TRUE(std::isnan(Number(rows[0], "z_beta")));
+}
+
+TEST(DetectableDifference, ProportionOnBothSides) {
+    const auto rows = JsonRows(
+        {"binary", "--control", "0.2", "--n", "293", "--power", "80", "--quantiles", "exact"});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(String(rows[0], "side"), "lower");
+    EXPECT_NEAR(Number(rows[0], "intervention"), 0.11576994038231, 1e-12);
+    EXPECT_EQ(String(rows[1], "side"), "upper");
+    EXPECT_NEAR(Number(rows[1], "intervention"), 0.30002754620580085, 1e-12);
+}
+
+TEST(DetectableDifference, OnlyTheSidesThatExist) {
+    // From 0 only upwards, from 1 only downwards.
+    auto zero = JsonRows({"binary", "--control", "0", "--n", "50", "--power", "80"});
+    ASSERT_EQ(zero.size(), 1u);
+    EXPECT_EQ(String(zero[0], "side"), "upper");
+    auto one = JsonRows({"binary", "--control", "1", "--n", "50", "--power", "80"});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(String(one[0], "side"), "lower");
+    // Near 1, 20 per group cannot detect any proportion above: only below.
+    auto high = JsonRows({"binary", "--control", "0.95", "--n", "20", "--power", "80"});
+    ASSERT_EQ(high.size(), 1u);
+    EXPECT_EQ(String(high[0], "side"), "lower");
+    // Two per group detect nothing at all.
+    auto none = JsonRows({"binary", "--control", "0.5", "--n", "2", "--power", "95"});
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(String(none[0], "side"), "none");
+    EXPECT_TRUE(std::isnan(Number(none[0], "intervention")));
+}
+
+TEST(DetectableDifference, FoundProportionNeedsAtMostTheSize) {
+    const cli::CriticalValues z{1.96, 0.84};
+    for (double p1 : {0.0, 0.01, 0.2, 0.5, 0.77, 0.99}) {
+        for (double n : {10.0, 293.0, 5000.0}) {
+            for (auto side : {cli::Side::Lower, cli::Side::Upper}) {
+                const auto p2 = cli::DetectableProportion(p1, n, z, side);
+                if (!p2) {
+                    continue;
+                }
+                EXPECT_LE(cli::BinaryFractional(p1, *p2, z), n) << p1 << " " << n;
+                EXPECT_GT(cli::BinaryFractional(p1, *p2, z), n * 0.999999) << p1 << " " << n;
+                EXPECT_EQ(*p2 > p1, side == cli::Side::Upper);
+            }
+        }
+    }
+}
+
+TEST(DetectableDifference, MeanDifference) {
+    const auto rows = JsonRows(
+        {"continuous", "--sd", "1", "--n", "100", "--power", "80", "--quantiles", "exact"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NEAR(Number(rows[0], "difference"), 0.398120296570068, 1e-12);
+    // One per group is not above zα²/4 = 2.58²/4: no difference is detectable.
+    const auto none =
+        JsonRows({"continuous", "--sd", "1", "--n", "1", "--power", "80", "--sig", "1"});
+    EXPECT_TRUE(std::isnan(Number(none[0], "difference")));
+}
+
+// With the table constants and rounding to the nearest, the extras' sizes are
+// the window formulas' own, to the last bit, over a grid of inputs.
+TEST(ExtrasAgreeWithTheWindowFormulas, OnAGrid) {
+    const char* powers[] = {"80%", "90%", "95%"};
+    const char* levels[] = {"1%", "5%"};
+    for (const char* power : powers) {
+        for (const char* level : levels) {
+            const cli::CriticalValues z{calc::SignificanceCriticalValue(level),
+                                        calc::PowerCriticalValue(power)};
+            for (int i = 0; i <= 40; ++i) {
+                for (int j = 0; j <= 40; ++j) {
+                    if (i == j) {
+                        continue;
+                    }
+                    const double p1 = i / 40.0, p2 = j / 40.0;
+                    EXPECT_EQ(calc::RoundHalfEven(cli::BinaryFractional(p1, p2, z)),
+                              calc::BinaryGroupSize(p1, p2, power, level));
+                }
+                const double d = (i + 1) * 0.137, sd = 0.3 + i * 0.71;
+                EXPECT_EQ(calc::RoundHalfEven(cli::ContinuousFractional(d, sd, z)),
+                          calc::ContinuousGroupSize(d, sd, power, level));
+            }
+        }
+    }
+}
+
+TEST(LowPower, SignificanceAloneReachesIt) {
+    // At 1 % power zβ is far below -zα: any size will do.
+    const auto rows = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3",
+                                "--quantiles", "exact", "--power", "1"});
+    EXPECT_EQ(Number(rows[0], "n_per_group"), 0);
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::Run({"binary", "--control", "0.2", "--n", "100", "--power", "1", "--quantiles",
+                        "exact"},
+                       1033, out, err),
+              2);
+    EXPECT_NE(err.str().find("above half the significance level"), std::string::npos);
+}
+
+} // namespace
