@@ -1,0 +1,55 @@
+#include "fonts.h"
+
+#include <QFontDatabase>
+#include <QResource>
+#include <QStringList>
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kBuiltInFaces[] = {":/fonts/LiberationSans-Regular.ttf",
+                                         ":/fonts/LiberationSans-Bold.ttf"};
+
+// The faces are stored uncompressed, so the toolkit reads them where they
+// lie in the program, without a copy.
+QByteArray FaceData(const QResource& resource) {
+    if (resource.compressionAlgorithm() == QResource::NoCompression) {
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                       static_cast<qsizetype>(resource.size()));
+    }
+    return resource.uncompressedData();
+}
+
+} // namespace
+
+bool LoadFonts() {
+    static const bool loaded = [] {
+        bool all = true;
+        for (const char* path : kBuiltInFaces) {
+            const QResource resource(QString::fromLatin1(path));
+            all = resource.isValid() &&
+                  QFontDatabase::addApplicationFontFromData(FaceData(resource)) >= 0 && all;
+        }
+        return all;
+    }();
+    return loaded;
+}
+
+QFont ControlFont(double points, bool bold) {
+    QFont font;
+#if defined(Q_OS_WIN)
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+#else
+    // The built-in face only: fontconfig would map "MS Sans Serif" to
+    // whatever sans-serif face the system has, or find Wine's bitmap face of
+    // that name.
+    font.setFamilies({QStringLiteral("Liberation Sans")});
+#endif
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace ui
