@@ -3,7 +3,12 @@
 #include "captionlabel.h"
 #include "choicelist.h"
 #include "controltable.h"
+#include "etchedframe.h"
+#include "fonts.h"
 #include "mdlcommom.h"
+#include "pictureicon.h"
+#include "ruleline.h"
+#include "titlebar.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -12,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -36,20 +42,6 @@ QColor ToQColor(Rgb rgb) {
 QRect ToQRect(Twips twips) {
     const Pixels px = ToPixels(twips);
     return QRect(px.left, px.top, px.width, px.height);
-}
-
-// "MS Sans Serif" where it exists; otherwise a face of the same proportions
-// (Windows' TrueType successor, then the faces metric-compatible with Arial,
-// which is close to it), and failing those the platform's sans-serif face.
-QFont ControlFont(double points, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
 }
 
 Qt::Alignment ToQtAlignment(Align align) {
@@ -98,15 +90,21 @@ bool TakesFocus(Kind kind) {
 
 Main::Main(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_form(*this) {
+    LoadFonts();
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(FromUtf8(kWindowTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/vantorel.png")));
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    }
+    setWindowIcon(icon);
     const QRect client = ToQRect(kClientArea);
     setFixedSize(client.size());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ToQColor(kLightGreen));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    // The light green is painted (paintEvent), not set in the palette: the
+    // palette passes to every control, and the style draws the outlines of
+    // fields, lists and buttons from its window colour. The controls keep
+    // the platform's standard colours; the labels and Frame1 get the green
+    // in their own palettes.
     // The controls take their fonts from the table, most of them 8.25-point
     // bold. Building them under that font, and giving the window its own font
     // only afterwards, keeps the text fields from laying out their text in a
@@ -174,8 +172,8 @@ void Main::BuildControls() {
             button->setAutoDefault(false);
             button->setDefault(false);
             if (row->kind == Kind::PictureButton) {
-                const QPixmap picture(QStringLiteral(":/exit.jpg"));
-                button->setIcon(QIcon(picture));
+                const QImage picture(QStringLiteral(":/exit.ppm"));
+                button->setIcon(QIcon(new PictureIcon(picture)));
                 button->setIconSize(picture.size());
                 button->setToolTip(FromUtf8(kExitToolTip));
                 button->setAccessibleName(FromUtf8(kExitToolTip));
@@ -184,17 +182,13 @@ void Main::BuildControls() {
             break;
         }
         case Kind::Frame: {
-            auto* frame = new QFrame(parent);
-            frame->setFrameStyle(QFrame::Box | QFrame::Sunken); // etched
+            auto* frame = new EtchedFrame(parent);
             PaintLightGreen(frame, row->colour);
             widget = frame;
             break;
         }
         case Kind::Line: {
-            auto* line = new QFrame(parent);
-            line->setFrameStyle(QFrame::HLine | QFrame::Plain);
-            line->setLineWidth(1);
-            widget = line;
+            widget = new RuleLine(parent);
             break;
         }
         }
@@ -260,10 +254,31 @@ void Main::WireEvents() {
     onClick(Ctl::cmdExit, &MainForm::cmdExit_Click);
 }
 
+void Main::paintEvent(QPaintEvent* /*event*/) {
+    QPainter(this).fillRect(rect(), ToQColor(kLightGreen));
+}
+
+void Main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    AskForTitleOnly(this);
+}
+
+void Main::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // A window manager frames the window only once it is mapped, and its
+    // frame has no size before; centre the window with its frame then, once.
+    if (!m_centredWithFrame && isVisible() && frameGeometry().size() != size()) {
+        m_centredWithFrame = true;
+        Centre();
+    }
+}
+
 void Main::Centre() {
+    // The window's place is that of its frame; without one, of its client area.
     const QRect available = screen()->availableGeometry();
-    move(available.left() + (available.width() - width()) / 2,
-         available.top() + (available.height() - height()) / 2);
+    const QSize outer = frameGeometry().size();
+    move(available.left() + (available.width() - outer.width()) / 2,
+         available.top() + (available.height() - outer.height()) / 2);
 }
 
 void Main::Load() {

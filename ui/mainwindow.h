@@ -47,6 +47,11 @@ public:
                              std::optional<std::string_view> title) override;
     void CloseWindow() override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
 private:
     void BuildControls();
     void SetTabOrder();
@@ -57,6 +62,7 @@ private:
 
     std::array<QWidget*, calc::kControlCount> m_controls{};
     MainForm m_form;
+    bool m_centredWithFrame = false;
 };
 
 } // namespace ui

@@ -87,7 +87,7 @@ expect_property() {
 }
 expect_property '_NET_WM_NAME(UTF8_STRING) = "Vantorel"'
 expect_property 'Icon (32 x 32)'
-expect_property '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x1, 0x6,'
+expect_property '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x6, 0xa,'
 expect_property 'program specified minimum size: 686 by 520'
 expect_property 'program specified maximum size: 686 by 520'
 

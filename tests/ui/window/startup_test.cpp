@@ -235,7 +235,9 @@ void StartupTest::windowItself() {
           Qt::WindowCloseButtonHint, Qt::WindowContextHelpButtonHint}) {
         QVERIFY(!(flags & hint));
     }
-    QCOMPARE(window->palette().color(QPalette::Window), kLightGreen);
+    // Painted light green; the palette, which the controls inherit, stays standard.
+    QCOMPARE(window->palette().color(QPalette::Window),
+             QApplication::palette().color(QPalette::Window));
     QCOMPARE(window->grab().toImage().pixelColor(2, 515), kLightGreen);
     QCOMPARE(window->font().pointSizeF(), 18.0);
     QVERIFY(!QFontInfo(window->font()).bold());
