@@ -23,9 +23,9 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# Packages to build and run the program. fonts-urw-base35 gives a face with
-# the proportions of the window's font, so captions wrap as they are laid out.
-RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev fonts-urw-base35)
+# Packages to build and run the program. The window's face is built into it;
+# djpeg (libjpeg-turbo-progs) decodes the exit picture while building.
+RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs)
 
 # configure BUILD_DIR [cmake options...]: configures once, then reuses the tree.
 configure() {
