@@ -44,8 +44,8 @@ int main(int argc, char* argv[]) {
                                                 .x11 = Set("DISPLAY"),
                                                 .wayland = Set("WAYLAND_DISPLAY")}));
     int toolkitArgc = 1;
-    char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr,
-                           nullptr, nullptr};
+    char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr, nullptr,
+                           nullptr};
     if (!platform.empty()) {
         toolkitArgv[toolkitArgc++] = platformOption;
         toolkitArgv[toolkitArgc++] = platform.data();

@@ -122,8 +122,9 @@ void ScaleTest::captionsAsAtOneX() {
     const Ink ink = InkOf(image, kLightGreen);
     QVERIFY2(ink.top > 0, "the caption touches the label's top");
     QVERIFY2(ink.bottom < image.height() - 1, "the caption is cut at the label's bottom");
-    QVERIFY2(qAbs(ink.bottom / dpr - inkBottom) <= 2,
-             qPrintable(QString("lowest text at %1, at 1x %2").arg(ink.bottom / dpr).arg(inkBottom)));
+    QVERIFY2(
+        qAbs(ink.bottom / dpr - inkBottom) <= 2,
+        qPrintable(QString("lowest text at %1, at 1x %2").arg(ink.bottom / dpr).arg(inkBottom)));
 }
 
 void ScaleTest::line() {
@@ -166,8 +167,8 @@ void ScaleTest::etchedFrame() {
         return seen;
     };
     const QList<QRgb> topLeft{green, dark, light, green};
-    QCOMPARE(across(true, 150, 478, 486), topLeft);       // left edge
-    QCOMPARE(across(false, 580, 94, 102), topLeft);       // top edge
+    QCOMPARE(across(true, 150, 478, 486), topLeft); // left edge
+    QCOMPARE(across(false, 580, 94, 102), topLeft); // top edge
     const QList<QRgb> bottomRight{green, dark, light, green};
     QCOMPARE(across(true, 150, 674, 683), bottomRight);  // right edge
     QCOMPARE(across(false, 580, 195, 203), bottomRight); // bottom edge
@@ -175,7 +176,8 @@ void ScaleTest::etchedFrame() {
 
 void ScaleTest::exitPicture() {
     auto* exit = Find<QPushButton>(*window, Ctl::cmdExit);
-    const QImage picture = QImage(QStringLiteral(":/exit.ppm")).convertToFormat(QImage::Format_RGB32);
+    const QImage picture =
+        QImage(QStringLiteral(":/exit.ppm")).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(picture.size(), QSize(100, 25));
     const QImage face = DevicePixelsOf(exit);
     // The picture is centred on the 97 x 29 face: 100 x 25 at (-1.5, 2).
