@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -256,6 +257,12 @@ void Main::WireEvents() {
 
 void Main::paintEvent(QPaintEvent* /*event*/) {
     QPainter(this).fillRect(rect(), ToQColor(kLightGreen));
+    // The first paint follows the mapping, by which a window manager has
+    // framed the window.
+    if (!m_painted) {
+        m_painted = true;
+        CentreWithFrame();
+    }
 }
 
 void Main::showEvent(QShowEvent* event) {
@@ -265,9 +272,15 @@ void Main::showEvent(QShowEvent* event) {
 
 void Main::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    // A window manager frames the window only once it is mapped, and its
-    // frame has no size before; centre the window with its frame then, once.
-    if (!m_centredWithFrame && isVisible() && frameGeometry().size() != size()) {
+    if (isVisible()) {
+        CentreWithFrame();
+    }
+}
+
+void Main::CentreWithFrame() {
+    // A window manager frames the window only when it maps it, so the frame
+    // has no size before; centre the window with its frame once it has one.
+    if (!m_centredWithFrame && frameGeometry().size() != size()) {
         m_centredWithFrame = true;
         Centre();
     }
@@ -277,8 +290,15 @@ void Main::Centre() {
     // The window's place is that of its frame; without one, of its client area.
     const QRect available = screen()->availableGeometry();
     const QSize outer = frameGeometry().size();
-    move(available.left() + (available.width() - outer.width()) / 2,
-         available.top() + (available.height() - outer.height()) / 2);
+    const QPoint place(available.left() + (available.width() - outer.width()) / 2,
+                       available.top() + (available.height() - outer.height()) / 2);
+    if (isVisible() && windowHandle() != nullptr) {
+        // Placing the frame itself leaves the toolkit no frame offsets to
+        // add, which it may not know yet.
+        windowHandle()->setFramePosition(place);
+    } else {
+        move(place);
+    }
 }
 
 void Main::Load() {

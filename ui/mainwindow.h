@@ -57,11 +57,13 @@ private:
     void SetTabOrder();
     void WireEvents();
     void Centre();
+    void CentreWithFrame();
     // Names the control that `label` names for assistive technology after its caption.
     void UpdateAccessibleName(calc::Ctl label);
 
     std::array<QWidget*, calc::kControlCount> m_controls{};
     MainForm m_form;
+    bool m_painted = false;
     bool m_centredWithFrame = false;
 };
 
