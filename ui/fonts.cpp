@@ -8,8 +8,9 @@ namespace ui {
 
 namespace {
 
-constexpr const char* kBuiltInFaces[] = {":/fonts/LiberationSans-Regular.ttf",
-                                         ":/fonts/LiberationSans-Bold.ttf"};
+// Every caption, field, list and button is bold; the regular face would be
+// loaded for nothing.
+constexpr const char* kBuiltInFaces[] = {":/fonts/LiberationSans-Bold.ttf"};
 
 // The faces are stored uncompressed, so the toolkit reads them where they
 // lie in the program, without a copy.
@@ -25,6 +26,11 @@ QByteArray FaceData(const QResource& resource) {
 
 bool LoadFonts() {
     static const bool loaded = [] {
+        // The toolkit reads the system's fonts on first use, and a face read
+        // later takes the place of one of the same family and style read
+        // before. Reading them first lets the built-in face replace a
+        // system's own Liberation Sans (another version draws differently).
+        QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"));
         bool all = true;
         for (const char* path : kBuiltInFaces) {
             const QResource resource(QString::fromLatin1(path));

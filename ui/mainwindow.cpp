@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -82,6 +83,15 @@ void PaintLightGreen(QWidget* widget, Colour colour) {
     widget->setAutoFillBackground(true);
 }
 
+// Reads a picture in a format the toolkit reads itself. Told the format, and
+// not to look for another, the reader loads no image plugin: otherwise it
+// asks every plugin installed whether it reads the file, and loads them all.
+QImage ReadPicture(const QString& path, const char* format) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 bool TakesFocus(Kind kind) {
     return kind == Kind::TextField || kind == Kind::List || kind == Kind::Button ||
            kind == Kind::PictureButton;
@@ -96,7 +106,8 @@ Main::Main(QWidget* parent)
     setWindowTitle(FromUtf8(kWindowTitle));
     QIcon icon;
     for (const int size : {16, 24, 32, 48, 64, 128}) {
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(
+            QPixmap::fromImage(ReadPicture(QStringLiteral(":/icons/%1.png").arg(size), "png")));
     }
     setWindowIcon(icon);
     const QRect client = ToQRect(kClientArea);
@@ -111,7 +122,13 @@ Main::Main(QWidget* parent)
     // only afterwards, keeps the text fields from laying out their text in a
     // font that nothing draws, which would load a font engine for nothing.
     setFont(ControlFont(kControlPoints, true));
+    // A text field lays out its empty text in the application's font while
+    // it is built, before it takes its own; that font, too, is the controls'
+    // font while they are built, so that no face is loaded that nothing draws.
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(font());
     BuildControls();
+    QApplication::setFont(applicationFont);
     setFont(ControlFont(kWindowPoints, false));
     SetTabOrder();
     WireEvents();
@@ -173,7 +190,7 @@ void Main::BuildControls() {
             button->setAutoDefault(false);
             button->setDefault(false);
             if (row->kind == Kind::PictureButton) {
-                const QImage picture(QStringLiteral(":/exit.ppm"));
+                const QImage picture = ReadPicture(QStringLiteral(":/exit.ppm"), "ppm");
                 button->setIcon(QIcon(new PictureIcon(picture)));
                 button->setIconSize(picture.size());
                 button->setToolTip(FromUtf8(kExitToolTip));

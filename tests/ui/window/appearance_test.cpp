@@ -1,8 +1,8 @@
 // How the window looks whatever the system: it draws the same pixels with a
-// font configuration that holds DejaVu only as with the system's, in the
-// built-in face; the fields, lists, buttons, list pop-ups and message boxes
-// have the platform's standard colours, only the window and its labels the
-// light green; the exit picture is the stored JPEG, pixel for pixel.
+// font configuration that holds DejaVu only, or DejaVu and another version
+// of Liberation Sans, as with the system's, in the built-in face; the fields, lists, buttons, list
+// pop-ups and message boxes have the platform's standard colours, only the window and its labels
+// the light green; the exit picture is the stored JPEG, pixel for pixel.
 //
 // Run with --grab FILE, the program opens the window as the tests do, saves
 // a grab of it with the list of the system's font families beside it, and
@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
 
 using calc::Ctl;
@@ -30,7 +31,8 @@ using namespace windowtest;
 
 namespace {
 
-const char* const kDejaVuFolder = "/usr/share/fonts/truetype/dejavu";
+const QString kDejaVuFolder = QStringLiteral("/usr/share/fonts/truetype/dejavu");
+const QString kLiberation1Folder = QStringLiteral("/usr/share/fonts/truetype/liberation");
 
 // The middle row and the middle column of a grab: they cross the widget's
 // outline on all four sides, and not its rounded corners, where the ground
@@ -70,7 +72,8 @@ private slots:
     void cleanup() { CloseAndCheck(); }
 
     void controlsUseTheBuiltInFace();
-    void sameWindowWithDejaVuOnly();
+    void sameWindowWhateverTheSystemFonts_data();
+    void sameWindowWhateverTheSystemFonts();
     void standardColours_data();
     void standardColours();
     void listPopupHasStandardColours();
@@ -93,23 +96,41 @@ void AppearanceTest::controlsUseTheBuiltInFace() {
     }
 }
 
-void AppearanceTest::sameWindowWithDejaVuOnly() {
-    if (!QFile::exists(QString::fromLatin1(kDejaVuFolder))) {
-        QSKIP("DejaVu fonts not installed (Debian fonts-dejavu-core)");
+void AppearanceTest::sameWindowWhateverTheSystemFonts_data() {
+    QTest::addColumn<QStringList>("folders");  // the font folders of the configuration
+    QTest::addColumn<QStringList>("families"); // the system's families it may hold
+    QTest::newRow("DejaVu only") << QStringList{kDejaVuFolder} << QStringList{"DejaVu"};
+    // Liberation 1 (Debian fonts-liberation) has a face of the same name, drawn differently.
+    QTest::newRow("DejaVu and Liberation 1")
+        << QStringList{kDejaVuFolder, kLiberation1Folder} << QStringList{"DejaVu", "Liberation"};
+}
+
+void AppearanceTest::sameWindowWhateverTheSystemFonts() {
+    QFETCH(QStringList, folders);
+    QFETCH(QStringList, families);
+    for (const QString& folder : folders) {
+        if (!QFile::exists(folder)) {
+            QSKIP(
+                qPrintable(folder + " is not there (Debian fonts-dejavu-core, fonts-liberation)"));
+        }
     }
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    // The system's rules for drawing fonts, but no font folder beside DejaVu's.
+    // The system's rules for drawing fonts, with only the given font folders.
+    QString dirs;
+    for (const QString& folder : folders) {
+        dirs += QStringLiteral("  <dir>%1</dir>\n").arg(folder);
+    }
     QFile config(dir.filePath("fonts.conf"));
     QVERIFY(config.open(QIODevice::WriteOnly | QIODevice::Text));
     config.write(QStringLiteral("<?xml version=\"1.0\"?>\n"
                                 "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                                 "<fontconfig>\n"
-                                "  <dir>%1</dir>\n"
+                                "%1"
                                 "  <cachedir>%2</cachedir>\n"
                                 "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n"
                                 "</fontconfig>\n")
-                     .arg(QString::fromLatin1(kDejaVuFolder), dir.filePath("cache"))
+                     .arg(dirs, dir.filePath("cache"))
                      .toUtf8());
     config.close();
 
@@ -127,23 +148,26 @@ void AppearanceTest::sameWindowWithDejaVuOnly() {
         if (!child.waitForFinished(30000) || child.exitCode() != 0) {
             return std::pair{QImage(), QStringList()};
         }
-        QFile families(file + ".families");
-        families.open(QIODevice::ReadOnly | QIODevice::Text);
-        return std::pair{QImage(file), QString::fromUtf8(families.readAll()).split('\n')};
+        QFile list(file + ".families");
+        list.open(QIODevice::ReadOnly | QIODevice::Text);
+        return std::pair{QImage(file), QString::fromUtf8(list.readAll()).split('\n')};
     };
     const auto [normal, normalFamilies] = grab("normal", {});
-    const auto [dejaVu, dejaVuFamilies] = grab("dejavu", config.fileName());
+    const auto [other, otherFamilies] = grab("other", config.fileName());
     QVERIFY(!normal.isNull());
-    QVERIFY(!dejaVu.isNull());
-    // The configuration holds DejaVu only, besides the built-in face and the
-    // toolkit's generic names.
+    QVERIFY(!other.isNull());
+    // The configuration holds those fonts only, besides the built-in face
+    // and the toolkit's generic names.
     const QStringList generic{"Sans Serif", "Serif", "Monospace", "Liberation Sans"};
-    for (const QString& family : dejaVuFamilies) {
-        QVERIFY2(family.startsWith("DejaVu") || generic.contains(family), qPrintable(family));
+    for (const QString& family : otherFamilies) {
+        const bool allowed = generic.contains(family) ||
+                             std::any_of(families.begin(), families.end(),
+                                         [&](const QString& f) { return family.startsWith(f); });
+        QVERIFY2(allowed, qPrintable(family));
     }
-    QVERIFY(dejaVuFamilies.contains("DejaVu Sans"));
-    QCOMPARE(dejaVu.size(), normal.size());
-    QVERIFY2(dejaVu == normal, "the window differs with DejaVu only");
+    QVERIFY(otherFamilies.contains("DejaVu Sans"));
+    QCOMPARE(other.size(), normal.size());
+    QVERIFY2(other == normal, "the window differs with other system fonts");
 }
 
 void AppearanceTest::standardColours_data() {

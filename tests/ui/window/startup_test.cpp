@@ -240,7 +240,7 @@ void StartupTest::windowItself() {
              QApplication::palette().color(QPalette::Window));
     QCOMPARE(window->grab().toImage().pixelColor(2, 515), kLightGreen);
     QCOMPARE(window->font().pointSizeF(), 18.0);
-    QVERIFY(!QFontInfo(window->font()).bold());
+    QVERIFY(!window->font().bold());
     QVERIFY(!window->windowIcon().isNull());
     QCOMPARE(window->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
     const QRect screen = window->screen()->availableGeometry();
