@@ -7,9 +7,11 @@
 // minimise, maximise and close buttons. This gives both: the functions move
 // and resize, the decorations border and title.
 //
-// A manager may still offer a close (xfwm4 and openbox keep their close
-// button, and Alt+F4 works everywhere); the toolkit then closes the window,
-// which ends the program, as for any close the platform requests.
+// Managers differ in what they make of it: metacity draws the title only;
+// xfwm4 draws the title and its shade button; openbox reads the decorations
+// as all or nothing and keeps its window menu and buttons. Alt+F4 still
+// closes the window under most; the toolkit then closes it, which ends the
+// program, as for any close the platform requests.
 
 class QWidget;
 
