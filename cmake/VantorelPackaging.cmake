@@ -8,9 +8,9 @@
 # names of the distribution it is built on, which differ between releases
 # (Debian 13 has libqt6core6t64). The Qt plugins that are loaded at run time,
 # which dpkg-shlibdeps cannot see, add the packages that hold them: the X11
-# platform plugin; the exit picture is decoded at build time and needs no
-# image plugin. Where dpkg-shlibdeps is missing, the Qt 6 libraries are declared by their Debian 12
-# names instead.
+# platform plugin (the exit picture is decoded while building and needs no
+# image plugin). Where dpkg-shlibdeps is missing, the Qt 6 libraries are
+# declared by their Debian 12 names instead.
 
 if(NOT TARGET vantorel)
   return()

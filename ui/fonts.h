@@ -1,10 +1,10 @@
 #pragma once
 // The face the window is drawn in. The layout is made for "MS Sans Serif",
-// whose proportions are those of Arial; Liberation Sans has them, and it is
-// built into the program (under the SIL Open Font License, installed beside
-// the program's licence) so that the window draws the same pixels whatever
-// fonts the system has. Where the platform has "MS Sans Serif" itself
-// (Windows), that comes first.
+// whose proportions are those of Arial; Liberation Sans has them, and its
+// bold face, the only one the window draws, is built into the program (under
+// the SIL Open Font License, installed beside the program's licence) so that
+// the window draws the same pixels whatever fonts the system has. Where the
+// platform has "MS Sans Serif" itself (Windows), that comes first.
 
 #include <QFont>
 
