@@ -44,7 +44,8 @@ weston --backend=headless-backend.so --socket="$socket" --idle-time=0 --no-confi
 weston_pid=$!
 x_display=
 for _ in $(seq 100); do
-    x_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" 2>/dev/null)
+    # (The log appears a moment after weston starts.)
+    x_display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$work/weston.log" 2>/dev/null || true)
     [ -n "$x_display" ] && [ -S "$XDG_RUNTIME_DIR/$socket" ] && break
     kill -0 "$weston_pid" 2>/dev/null || fail "weston did not start: $(cat "$work/weston.log")"
     sleep 0.1

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -80,6 +81,7 @@ private slots:
     void lists_data();
     void lists();
     void exitButton();
+    void loadsNoImagePlugin();
     void focusStartsInControlGroupField();
     void tabOrder_data();
     void tabOrder();
@@ -336,6 +338,17 @@ void StartupTest::exitButton() {
         QVERIFY(!button->autoDefault());
         QVERIFY(!button->isDefault());
     }
+}
+
+void StartupTest::loadsNoImagePlugin() {
+    // The pictures are read without the toolkit's image plugins, each of
+    // which would be loaded at every start.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QSKIP("no /proc/self/maps on this platform");
+    }
+    const QString mapped = QString::fromUtf8(maps.readAll());
+    QVERIFY2(!mapped.contains(QStringLiteral("/imageformats/")), "an image plugin is loaded");
 }
 
 void StartupTest::focusStartsInControlGroupField() {
