@@ -3,10 +3,12 @@
 // command line, a file or a setting.
 
 #include "ui/mainwindow.h"
+#include "ui/platformchoice.h"
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -36,11 +38,24 @@ int main(int argc, char* argv[]) {
                      argc > 0 && argv[0] != nullptr ? argv[0] : "vantorel");
         return 1;
     }
-    // The toolkit sees the program's name only, not its command line.
+    // The toolkit sees the program's name only, not its command line, and
+    // the window system chosen for it (ui/platformchoice.h).
     static char programName[] = "vantorel";
+    static char platformOption[] = "-platform";
+    std::string platform(ui::PreferredPlatform({.platformNamed = Set("QT_QPA_PLATFORM"),
+                                                .x11 = Set("DISPLAY"),
+                                                .wayland = Set("WAYLAND_DISPLAY")}));
     int toolkitArgc = 1;
-    char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr};
+    char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr, nullptr,
+                           nullptr};
+    if (!platform.empty()) {
+        toolkitArgv[toolkitArgc++] = platformOption;
+        toolkitArgv[toolkitArgc++] = platform.data();
+    }
     QApplication app(toolkitArgc, toolkitArgv);
+    // Wayland compositors and some task bars find the icon and name through
+    // the desktop entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vantorel.Vantorel"));
 
     ui::Main window;
     // Dialogs and the task bar use the window's own icon, loaded once.

@@ -1,6 +1,7 @@
 # Installs the program where a Linux desktop looks for it: the executable in
 # bin, and the desktop entry, the hicolor icons and the AppStream metainfo in
-# share. dist/linux mirrors share, and its files are named after the
+# share, and the licences of the program and of its built-in face in
+# share/doc/vantorel. dist/linux mirrors share, and its files are named after the
 # application id org.vantorel.Vantorel, so one install(DIRECTORY) puts them all
 # in place. Nothing is installed until the program target exists.
 #
@@ -17,6 +18,10 @@ if(TARGET vantorel)
   install(FILES "${PROJECT_SOURCE_DIR}/LICENSE"
     DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/vantorel"
     RENAME copyright)
+  # The licence of the face built into the program, beside the program's.
+  install(FILES "${PROJECT_SOURCE_DIR}/resources/fonts/OFL.txt"
+    DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/vantorel"
+    RENAME LiberationSans-OFL.txt)
 endif()
 
 if(TARGET vantorel-cli AND NOT CMAKE_CROSSCOMPILING)

@@ -8,9 +8,9 @@
 # names of the distribution it is built on, which differ between releases
 # (Debian 13 has libqt6core6t64). The Qt plugins that are loaded at run time,
 # which dpkg-shlibdeps cannot see, add the packages that hold them: the X11
-# platform plugin and the JPEG reader for the exit picture. Where
-# dpkg-shlibdeps is missing, the Qt 6 libraries are declared by their Debian 12
-# names instead.
+# platform plugin (the exit picture is decoded while building and needs no
+# image plugin). Where dpkg-shlibdeps is missing, the Qt 6 libraries are
+# declared by their Debian 12 names instead.
 
 if(NOT TARGET vantorel)
   return()
@@ -59,7 +59,7 @@ endfunction()
 find_program(VANTOREL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VANTOREL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  vantorel_plugin_packages(vantorel_plugin_packages QXcbIntegrationPlugin QJpegPlugin)
+  vantorel_plugin_packages(vantorel_plugin_packages QXcbIntegrationPlugin)
   list(JOIN vantorel_plugin_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 else()
   message(STATUS "dpkg-shlibdeps not found (Debian dpkg-dev): the .deb declares the Qt 6 libraries by name")

@@ -16,7 +16,7 @@ for tool in rsvg-convert convert; do
     command -v "$tool" >/dev/null || { echo "make-icons.sh: $tool is missing (Debian librsvg2-bin, imagemagick)" >&2; exit 1; }
 done
 
-for size in 32; do
+for size in 16 24 32 48 64 128 256; do
     out=$icons/${size}x${size}/apps/org.vantorel.Vantorel.png
     mkdir -p "$(dirname "$out")"
     rsvg-convert --width "$size" --height "$size" "$svg" \

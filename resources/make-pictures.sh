@@ -6,7 +6,7 @@
 #
 # The window icon is the desktop icon, drawn in
 # dist/linux/icons/hicolor/scalable/apps/org.vantorel.Vantorel.svg and
-# rendered to 32 x 32 by dist/make-icons.sh.
+# rendered to 16 x 16 up to 256 x 256 by dist/make-icons.sh.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
 

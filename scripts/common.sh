@@ -56,16 +56,18 @@ ensure_packages() {
     fi
 }
 
-# Packages to build and run the program. fonts-urw-base35 gives a face with
-# the proportions of the window's font, so captions wrap as they are laid out.
-RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libboost-dev fonts-urw-base35)
+# Packages to build and run the program. The window's face is built into it;
+# djpeg (libjpeg-turbo-progs) decodes the exit picture while building; Boost
+# gives vantorel-cli its normal distribution.
+RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev)
 
 # Packages for scripts/test. libclang-rt-dev is the runtime (libFuzzer, the
 # sanitizers) of the default clang, the one that `clang` installs, on every
 # release.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format g++-mingw-w64-x86-64 xvfb xauth xdotool xclip x11-utils
-    imagemagick desktop-file-utils appstream dpkg-dev file time groff-base)
+    imagemagick desktop-file-utils appstream dpkg-dev file time groff-base openbox weston xwayland
+    fonts-liberation)
 
 # configure BUILD_DIR [cmake options...]: runs cmake on BUILD_DIR with Ninja;
 # a tree configured before is updated, not made anew.

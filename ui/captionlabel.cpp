@@ -64,25 +64,34 @@ CaptionLabel::CaptionLabel(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
 }
 
+QStringList CaptionLabel::Lines() const {
+    const QFontMetricsF metrics(font());
+    const QRect area = contentsRect();
+    // One line more than fits whole, so that a partly visible line shows its top.
+    const auto maxLines = static_cast<qsizetype>(std::ceil(area.height() / metrics.height()));
+    const QString caption = text();
+    QStringList lines;
+    for (const QStringView line :
+         WrapAtBlanks(caption, area.width(), maxLines, [&metrics](QStringView piece) {
+             return metrics.horizontalAdvance(piece.toString());
+         })) {
+        lines.append(line.toString());
+    }
+    return lines;
+}
+
 void CaptionLabel::paintEvent(QPaintEvent* /*event*/) {
     const QFontMetricsF metrics(font());
     const qreal lineHeight = metrics.height();
     const QRect area = contentsRect();
-    // One line more than fits whole, so that a partly visible line shows its top.
-    const auto maxLines = static_cast<qsizetype>(std::ceil(area.height() / lineHeight));
-    const QString caption = text();
-    const QList<QStringView> lines =
-        WrapAtBlanks(caption, area.width(), maxLines, [&metrics](QStringView piece) {
-            return metrics.horizontalAdvance(piece.toString());
-        });
+    const QStringList lines = Lines();
 
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
     painter.setFont(font());
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
     qreal top = area.top();
-    for (const QStringView line : lines) {
-        const QString piece = line.toString();
+    for (const QString& piece : lines) {
         const qreal lineWidth = metrics.horizontalAdvance(piece);
         qreal left = area.left();
         if (horizontal & Qt::AlignRight) {

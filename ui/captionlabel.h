@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QList>
+#include <QStringList>
 #include <QStringView>
 #include <functional>
 
@@ -22,6 +23,11 @@ QList<QStringView> WrapAtBlanks(QStringView text, qreal width, qsizetype maxLine
 class CaptionLabel : public QLabel {
 public:
     explicit CaptionLabel(QWidget* parent);
+
+    // The lines of the caption as they are drawn, from the top; the last may
+    // be cut off at the label's height. Measured in the pixels of the
+    // layout, so a screen's scale does not change them.
+    QStringList Lines() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,17 +3,25 @@
 #include "captionlabel.h"
 #include "choicelist.h"
 #include "controltable.h"
+#include "etchedframe.h"
+#include "fonts.h"
 #include "mdlcommom.h"
+#include "pictureicon.h"
+#include "ruleline.h"
+#include "titlebar.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFrame>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -36,20 +44,6 @@ QColor ToQColor(Rgb rgb) {
 QRect ToQRect(Twips twips) {
     const Pixels px = ToPixels(twips);
     return QRect(px.left, px.top, px.width, px.height);
-}
-
-// "MS Sans Serif" where it exists; otherwise a face of the same proportions
-// (Windows' TrueType successor, then the faces metric-compatible with Arial,
-// which is close to it), and failing those the platform's sans-serif face.
-QFont ControlFont(double points, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
-                      QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
 }
 
 Qt::Alignment ToQtAlignment(Align align) {
@@ -89,6 +83,15 @@ void PaintLightGreen(QWidget* widget, Colour colour) {
     widget->setAutoFillBackground(true);
 }
 
+// Reads a picture in a format the toolkit reads itself. Told the format, and
+// not to look for another, the reader loads no image plugin: otherwise it
+// asks every plugin installed whether it reads the file, and loads them all.
+QImage ReadPicture(const QString& path, const char* format) {
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 bool TakesFocus(Kind kind) {
     return kind == Kind::TextField || kind == Kind::List || kind == Kind::Button ||
            kind == Kind::PictureButton;
@@ -98,21 +101,34 @@ bool TakesFocus(Kind kind) {
 
 Main::Main(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_form(*this) {
+    LoadFonts();
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(FromUtf8(calc::kAppTitle));
-    setWindowIcon(QIcon(QStringLiteral(":/vantorel.png")));
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+        icon.addPixmap(
+            QPixmap::fromImage(ReadPicture(QStringLiteral(":/icons/%1.png").arg(size), "png")));
+    }
+    setWindowIcon(icon);
     const QRect client = ToQRect(kClientArea);
     setFixedSize(client.size());
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ToQColor(kLightGreen));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    // The light green is painted (paintEvent), not set in the palette: the
+    // palette passes to every control, and the style draws the outlines of
+    // fields, lists and buttons from its window colour. The controls keep
+    // the platform's standard colours; the labels and Frame1 get the green
+    // in their own palettes.
     // The controls take their fonts from the table, most of them 8.25-point
     // bold. Building them under that font, and giving the window its own font
     // only afterwards, keeps the text fields from laying out their text in a
     // font that nothing draws, which would load a font engine for nothing.
     setFont(ControlFont(kControlPoints, true));
+    // A text field lays out its empty text in the application's font while
+    // it is built, before it takes its own; that font, too, is the controls'
+    // font while they are built, so that no face is loaded that nothing draws.
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(font());
     BuildControls();
+    QApplication::setFont(applicationFont);
     setFont(ControlFont(kWindowPoints, false));
     SetTabOrder();
     WireEvents();
@@ -174,8 +190,8 @@ void Main::BuildControls() {
             button->setAutoDefault(false);
             button->setDefault(false);
             if (row->kind == Kind::PictureButton) {
-                const QPixmap picture(QStringLiteral(":/exit.jpg"));
-                button->setIcon(QIcon(picture));
+                const QImage picture = ReadPicture(QStringLiteral(":/exit.ppm"), "ppm");
+                button->setIcon(QIcon(new PictureIcon(picture)));
                 button->setIconSize(picture.size());
                 button->setToolTip(FromUtf8(kExitToolTip));
                 button->setAccessibleName(FromUtf8(kExitToolTip));
@@ -184,17 +200,13 @@ void Main::BuildControls() {
             break;
         }
         case Kind::Frame: {
-            auto* frame = new QFrame(parent);
-            frame->setFrameStyle(QFrame::Box | QFrame::Sunken); // etched
+            auto* frame = new EtchedFrame(parent);
             PaintLightGreen(frame, row->colour);
             widget = frame;
             break;
         }
         case Kind::Line: {
-            auto* line = new QFrame(parent);
-            line->setFrameStyle(QFrame::HLine | QFrame::Plain);
-            line->setLineWidth(1);
-            widget = line;
+            widget = new RuleLine(parent);
             break;
         }
         }
@@ -260,10 +272,50 @@ void Main::WireEvents() {
     onClick(Ctl::cmdExit, &MainForm::cmdExit_Click);
 }
 
+void Main::paintEvent(QPaintEvent* /*event*/) {
+    QPainter(this).fillRect(rect(), ToQColor(kLightGreen));
+    // The first paint follows the mapping, by which a window manager has
+    // framed the window.
+    if (!m_painted) {
+        m_painted = true;
+        CentreWithFrame();
+    }
+}
+
+void Main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    AskForTitleOnly(this);
+}
+
+void Main::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (isVisible()) {
+        CentreWithFrame();
+    }
+}
+
+void Main::CentreWithFrame() {
+    // A window manager frames the window only when it maps it, so the frame
+    // has no size before; centre the window with its frame once it has one.
+    if (!m_centredWithFrame && frameGeometry().size() != size()) {
+        m_centredWithFrame = true;
+        Centre();
+    }
+}
+
 void Main::Centre() {
+    // The window's place is that of its frame; without one, of its client area.
     const QRect available = screen()->availableGeometry();
-    move(available.left() + (available.width() - width()) / 2,
-         available.top() + (available.height() - height()) / 2);
+    const QSize outer = frameGeometry().size();
+    const QPoint place(available.left() + (available.width() - outer.width()) / 2,
+                       available.top() + (available.height() - outer.height()) / 2);
+    if (isVisible() && windowHandle() != nullptr) {
+        // Placing the frame itself leaves the toolkit no frame offsets to
+        // add, which it may not know yet.
+        windowHandle()->setFramePosition(place);
+    } else {
+        move(place);
+    }
 }
 
 void Main::Load() {

@@ -46,16 +46,24 @@ public:
                              std::optional<std::string_view> title) override;
     void CloseWindow() override;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
 private:
     void BuildControls();
     void SetTabOrder();
     void WireEvents();
     void Centre();
+    void CentreWithFrame();
     // Names the control that `label` names for assistive technology after its caption.
     void UpdateAccessibleName(calc::Ctl label);
 
     std::array<QWidget*, calc::kControlCount> m_controls{};
     MainForm m_form;
+    bool m_painted = false;
+    bool m_centredWithFrame = false;
 };
 
 } // namespace ui

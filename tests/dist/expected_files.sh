@@ -6,8 +6,15 @@ EXPECTED_FILES=(
     usr/share/man/man1/vantorel-cli.1.gz
     usr/share/bash-completion/completions/vantorel-cli
     usr/share/applications/org.vantorel.Vantorel.desktop
+    usr/share/icons/hicolor/16x16/apps/org.vantorel.Vantorel.png
+    usr/share/icons/hicolor/24x24/apps/org.vantorel.Vantorel.png
     usr/share/icons/hicolor/32x32/apps/org.vantorel.Vantorel.png
+    usr/share/icons/hicolor/48x48/apps/org.vantorel.Vantorel.png
+    usr/share/icons/hicolor/64x64/apps/org.vantorel.Vantorel.png
+    usr/share/icons/hicolor/128x128/apps/org.vantorel.Vantorel.png
+    usr/share/icons/hicolor/256x256/apps/org.vantorel.Vantorel.png
     usr/share/icons/hicolor/scalable/apps/org.vantorel.Vantorel.svg
     usr/share/metainfo/org.vantorel.Vantorel.metainfo.xml
     usr/share/doc/vantorel/copyright
+    usr/share/doc/vantorel/LiberationSans-OFL.txt
 )

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -81,6 +82,7 @@ private slots:
     void lists_data();
     void lists();
     void exitButton();
+    void loadsNoImagePlugin();
     void focusStartsInControlGroupField();
     void tabOrder_data();
     void tabOrder();
@@ -234,10 +236,12 @@ void StartupTest::windowItself() {
           Qt::WindowCloseButtonHint, Qt::WindowContextHelpButtonHint}) {
         QVERIFY(!(flags & hint));
     }
-    QCOMPARE(window->palette().color(QPalette::Window), kLightGreen);
+    // Painted light green; the palette, which the controls inherit, stays standard.
+    QCOMPARE(window->palette().color(QPalette::Window),
+             QApplication::palette().color(QPalette::Window));
     QCOMPARE(window->grab().toImage().pixelColor(2, 515), kLightGreen);
     QCOMPARE(window->font().pointSizeF(), 18.0);
-    QVERIFY(!QFontInfo(window->font()).bold());
+    QVERIFY(!window->font().bold());
     QVERIFY(!window->windowIcon().isNull());
     QCOMPARE(window->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
     const QRect screen = window->screen()->availableGeometry();
@@ -333,6 +337,17 @@ void StartupTest::exitButton() {
         QVERIFY(!button->autoDefault());
         QVERIFY(!button->isDefault());
     }
+}
+
+void StartupTest::loadsNoImagePlugin() {
+    // The pictures are read without the toolkit's image plugins, each of
+    // which would be loaded at every start.
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QSKIP("no /proc/self/maps on this platform");
+    }
+    const QString mapped = QString::fromUtf8(maps.readAll());
+    QVERIFY2(!mapped.contains(QStringLiteral("/imageformats/")), "an image plugin is loaded");
 }
 
 void StartupTest::focusStartsInControlGroupField() {

@@ -1,0 +1,61 @@
+#include "fonts.h"
+
+#include <QFontDatabase>
+#include <QResource>
+#include <QStringList>
+
+namespace ui {
+
+namespace {
+
+// Every caption, field, list and button is bold; the regular face would be
+// loaded for nothing.
+constexpr const char* kBuiltInFaces[] = {":/fonts/LiberationSans-Bold.ttf"};
+
+// The faces are stored uncompressed, so the toolkit reads them where they
+// lie in the program, without a copy.
+QByteArray FaceData(const QResource& resource) {
+    if (resource.compressionAlgorithm() == QResource::NoCompression) {
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()),
+                                       static_cast<qsizetype>(resource.size()));
+    }
+    return resource.uncompressedData();
+}
+
+} // namespace
+
+bool LoadFonts() {
+    static const bool loaded = [] {
+        // The toolkit reads the system's fonts on first use, and a face read
+        // later takes the place of one of the same family and style read
+        // before. Reading them first lets the built-in face replace a
+        // system's own Liberation Sans (another version draws differently).
+        QFontDatabase::hasFamily(QStringLiteral("Liberation Sans"));
+        bool all = true;
+        for (const char* path : kBuiltInFaces) {
+            const QResource resource(QString::fromLatin1(path));
+            all = resource.isValid() &&
+                  QFontDatabase::addApplicationFontFromData(FaceData(resource)) >= 0 && all;
+        }
+        return all;
+    }();
+    return loaded;
+}
+
+QFont ControlFont(double points, bool bold) {
+    QFont font;
+#if defined(Q_OS_WIN)
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
+#else
+    // The built-in face only: fontconfig would map "MS Sans Serif" to
+    // whatever sans-serif face the system has, or find Wine's bitmap face of
+    // that name.
+    font.setFamilies({QStringLiteral("Liberation Sans")});
+#endif
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace ui

@@ -1,0 +1,22 @@
+#pragma once
+// The face the window is drawn in. The layout is made for "MS Sans Serif",
+// whose proportions are those of Arial; Liberation Sans has them, and its
+// bold face, the only one the window draws, is built into the program (under
+// the SIL Open Font License, installed beside the program's licence) so that
+// the window draws the same pixels whatever fonts the system has. Where the
+// platform has "MS Sans Serif" itself (Windows), that comes first.
+
+#include <QFont>
+
+namespace ui {
+
+// Registers the built-in faces with the toolkit, once; later calls do
+// nothing. Call it after the application object exists and before the first
+// control is built. Returns false if a face could not be registered; the
+// controls then fall back to the platform's sans-serif face.
+bool LoadFonts();
+
+// The face of every control, at the given size in points.
+QFont ControlFont(double points, bool bold);
+
+} // namespace ui
