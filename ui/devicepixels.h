@@ -16,7 +16,8 @@ namespace ui {
 class DevicePixels {
 public:
     explicit DevicePixels(QPainter& painter)
-        : m_painter(painter), m_toDevice(painter.deviceTransform()),
+        : m_painter(painter),
+          m_toDevice(painter.deviceTransform()),
           m_toLocal(m_toDevice.inverted()) {}
 
     // The device pixel edges nearest to the edges of `local`.
