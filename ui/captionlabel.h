@@ -21,6 +21,8 @@ QList<QStringView> WrapAtBlanks(QStringView text, qreal width, qsizetype maxLine
                                 const std::function<qreal(QStringView)>& advance);
 
 class CaptionLabel : public QLabel {
+    Q_OBJECT
+
 public:
     explicit CaptionLabel(QWidget* parent);
 

@@ -19,6 +19,8 @@
 namespace ui {
 
 class ChoiceList : public QComboBox {
+    Q_OBJECT
+
 public:
     explicit ChoiceList(QWidget* parent);
 

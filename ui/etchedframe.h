@@ -8,6 +8,8 @@
 namespace ui {
 
 class EtchedFrame : public QFrame {
+    Q_OBJECT
+
 public:
     explicit EtchedFrame(QWidget* parent);
 

@@ -8,6 +8,8 @@
 namespace ui {
 
 class RuleLine : public QFrame {
+    Q_OBJECT
+
 public:
     explicit RuleLine(QWidget* parent);
 
