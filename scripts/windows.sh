@@ -1,0 +1,206 @@
+# The Windows build: Qt for MinGW-w64 made from Debian's own source and kept
+# in a cache outside the clone, the program built against it, and Wine to run
+# what was built. Sourced after common.sh by scripts/test and
+# scripts/package-windows; not run.
+
+# Packages for cross-building, packaging and running under Wine. dpkg-dev
+# unpacks the Qt source package; locales holds what localedef compiles.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev nsis zip unzip
+    wine64 fonts-wine fonts-liberation locales xvfb xauth xdotool x11-utils imagemagick)
+
+# The Qt the program links: the host's version, so that its moc, rcc and uic
+# serve the cross build too.
+windows_qt_version() {
+    dpkg-query -W -f='${source:Version}' qt6-base-dev
+}
+
+# Only what the window needs, linked statically. The fonts come from
+# DirectWrite/GDI, the pictures are PNG, and nothing draws with OpenGL.
+# Debian's +dfsg source drops wintab.h, hence no tablet events; with
+# direct2d off, directwrite3 must go too or the program's link fails.
+windows_qt_options() {
+    local multiarch
+    multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+    printf '%s\n' \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DQT_HOST_PATH=/usr \
+        "-DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$multiarch/cmake" \
+        -DBUILD_SHARED_LIBS=OFF -DFEATURE_static_runtime=ON \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+        -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF \
+        -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
+        -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
+        -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF -DFEATURE_jpeg=OFF \
+        -DFEATURE_gif=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_pkg_config=OFF \
+        -DQT_AVOID_CMAKE_ARCHIVING_API=ON
+}
+
+windows_cache_root() {
+    printf '%s\n' "${VANTOREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantorel}"
+}
+
+# The cache folder of this Qt: its version, and a digest of everything that
+# changes the result (the options, the toolchain file, the compiler).
+windows_qt_prefix() {
+    local version digest
+    version=$(windows_qt_version)
+    digest=$({
+        windows_qt_options
+        cat "$VANTOREL_ROOT/cmake/mingw-w64-x86_64.cmake"
+        x86_64-w64-mingw32-g++-posix --version | head -n 1
+    } | sha256sum | cut -c1-12)
+    printf '%s/qt-%s-%s\n' "$(windows_cache_root)" "${version%%+*}" "$digest"
+}
+
+# Adds a deb-src entry for each enabled deb entry of the machine, same
+# archive, suites and components, when apt knows no qt6-base source yet.
+windows_ensure_deb_src() {
+    if apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base$'; then
+        return 0
+    fi
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    local dir=/etc/apt/sources.list.d files=() entries
+    shopt -s nullglob
+    files=("$dir"/*.sources)
+    # deb822: every stanza whose Types has deb but not deb-src, as deb-src.
+    entries=$(awk '
+        function flush() {
+            if (types ~ /(^| )deb( |$)/ && types !~ /deb-src/ && enabled !~ /^[Nn]o/) {
+                print "Types: deb-src"; printf "%s", body; print ""
+            }
+            types = ""; enabled = ""; body = ""
+        }
+        /^[ \t]*#/ { next }
+        /^[ \t]*$/ { flush(); next }
+        /^Types:/ { types = $0; sub(/^Types:[ \t]*/, "", types); next }
+        /^Enabled:/ { enabled = $2 }
+        { body = body $0 "\n" }
+        END { flush() }' /dev/null "${files[@]}")
+    if [ -n "$entries" ]; then
+        say "adding deb-src entries beside the deb ones ($dir/vantorel-deb-src.sources)"
+        printf '%s\n' "$entries" | "${sudo[@]}" tee "$dir/vantorel-deb-src.sources" >/dev/null
+    fi
+    # One-line format: each "deb ..." line as "deb-src ...".
+    files=(/etc/apt/sources.list "$dir"/*.list)
+    entries=$(sed -n 's/^[ \t]*deb\([ \t]\)/deb-src\1/p' /dev/null "${files[@]}" 2>/dev/null | sort -u)
+    if [ -n "$entries" ]; then
+        say "adding deb-src lines beside the deb ones ($dir/vantorel-deb-src.list)"
+        printf '%s\n' "$entries" | "${sudo[@]}" tee "$dir/vantorel-deb-src.list" >/dev/null
+    fi
+    shopt -u nullglob
+    "${sudo[@]}" apt-get update -qq
+}
+
+# Prints the prefix of Qt for Windows, building and installing it first when
+# the cache does not hold it. Several runs at once wait for one build.
+windows_qt() {
+    local prefix
+    prefix=$(windows_qt_prefix)
+    mkdir -p "$(dirname "$prefix")"
+    (
+        flock 9
+        [ -e "$prefix/.complete" ] && exit 0
+        windows_build_qt "$prefix" >&2
+    ) 9>"$prefix.lock"
+    [ -e "$prefix/.complete" ] || return 1
+    printf '%s\n' "$prefix"
+}
+
+windows_build_qt() {
+    local prefix=$1 version work start
+    version=$(windows_qt_version)
+    start=$SECONDS
+    say "building Qt $version for Windows into $prefix (once; later runs reuse it)"
+    rm -rf "$prefix"
+    mkdir -p "$prefix"
+    # The install refers to its toolchain file by path: keep a copy with it.
+    cp "$VANTOREL_ROOT/cmake/mingw-w64-x86_64.cmake" "$prefix/toolchain.cmake"
+    work=$(mktemp -d "$(dirname "$prefix")/qt-build.XXXXXX")
+    local options=()
+    mapfile -t options < <(windows_qt_options)
+    if ! (
+        # (set -e does not hold inside an if condition: each step says so.)
+        windows_ensure_deb_src || exit 1
+        cd "$work" || exit 1
+        apt-get source -qq "qt6-base=$version" >/dev/null || exit 1
+        src=$(find . -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
+        [ -n "$src" ] || exit 1
+        cmake -S "$src" -B build -G Ninja -Wno-dev \
+            -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain.cmake" \
+            -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >configure.log 2>&1 \
+            || { tail -n 40 configure.log; exit 1; }
+        cmake --build build -j "${VANTOREL_QT_JOBS:-$(njobs)}" >build.log 2>&1 \
+            || { grep -m 20 -B 2 -A 10 'FAILED\|error:' build.log; exit 1; }
+        cmake --install build >/dev/null || exit 1
+    ); then
+        rm -rf "$work" "$prefix"
+        say "the Qt build for Windows failed"
+        return 1
+    fi
+    rm -rf "$work"
+    touch "$prefix/.complete"
+    say "Qt for Windows built in $((SECONDS - start)) s"
+}
+
+# GoogleTest for Windows, from Debian's source of it (package googletest),
+# installed into the build tree. Prints its CMake package folder.
+windows_gtest() {
+    local dir=$VANTOREL_ROOT/build/windows-gtest
+    if [ ! -e "$dir/install/.complete" ]; then
+        cmake -S /usr/src/googletest -B "$dir/build" -G Ninja -Wno-dev \
+            -DCMAKE_TOOLCHAIN_FILE="$VANTOREL_ROOT/cmake/mingw-w64-x86_64.cmake" \
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$dir/install" >/dev/null
+        cmake --build "$dir/build" -j "$(njobs)" >/dev/null
+        cmake --install "$dir/build" >/dev/null
+        touch "$dir/install/.complete"
+    fi
+    printf '%s\n' "$dir/install/lib/cmake/GTest"
+}
+
+# The Windows programs: vantorel.exe, vantorel-cli.exe where the tree has it,
+# and the tests that run under Wine. Prints the build tree.
+WINDOWS_TESTS=(calc_tests mainform_tests mdlcommom_tests)
+windows_build() {
+    local qt gtest tree=$VANTOREL_ROOT/build/windows-tree
+    qt=$(windows_qt) || return 1
+    gtest=$(windows_gtest) || return 1
+    "$qt/bin/qt-cmake" -S "$VANTOREL_ROOT" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$VANTOREL_ROOT/cmake/mingw-w64-x86_64.cmake" \
+        -DVANTOREL_UI=ON -DBUILD_TESTING=ON -DGTest_DIR="$gtest" >"$tree.configure.log" 2>&1 ||
+        { cat "$tree.configure.log" >&2; return 1; }
+    local targets=(vantorel "${WINDOWS_TESTS[@]}")
+    if cmake --build "$tree" --target help | grep -q '^vantorel-cli:'; then
+        targets+=(vantorel-cli)
+    fi
+    cmake --build "$tree" -j "$(njobs)" --target "${targets[@]}" >&2 || return 1
+    printf '%s\n' "$tree"
+}
+
+# windows_wine_prefix DIR: a fresh 64-bit Wine prefix in DIR/prefix with the
+# fonts the window needs, and the locales the tests ask for compiled into
+# DIR/locale. Sets WINEPREFIX and LOCPATH for what follows; the caller
+# removes DIR. Wine takes the user's language from LANG, and only from a
+# locale that glibc has compiled, so the tests pass LANG and LOCPATH.
+windows_wine_prefix() {
+    local dir=$1 locale
+    export WINEPREFIX=$dir/prefix WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+    # No Mono or Gecko: nothing here needs them, and asking for them would
+    # wait for an answer.
+    export WINEDLLOVERRIDES='mscoree,mshtml='
+    export LOCPATH=$dir/locale
+    mkdir -p "$LOCPATH"
+    for locale in en_US en_GB de_DE; do
+        localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8" 2>/dev/null ||
+            [ -e "$LOCPATH/$locale.UTF-8/LC_CTYPE" ] || return 1
+    done
+    env -u DISPLAY wineboot -i >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log"; return 1; }
+    wineserver -w
+    # Wine as Debian builds it does not load its own fonts: put them where
+    # Windows keeps fonts, and let Arial be Liberation Sans.
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ \
+        /d 'Liberation Sans' /f >>"$dir/wineboot.log" 2>&1
+    wineserver -w
+}
