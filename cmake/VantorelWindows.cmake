@@ -1,7 +1,9 @@
 # Windows builds (MinGW-w64): every executable is linked statically, so that
 # it needs only Windows' own DLLs (no libgcc, libstdc++ or winpthread DLL,
 # even where Qt is linked statically too), and programs get their icon and
-# version information from a resource script.
+# version information from a resource script. Release executables are
+# stripped at link time and carry no link time stamp, so the same sources
+# give the same bytes.
 
 if(NOT WIN32)
   return()
@@ -9,7 +11,7 @@ endif()
 
 enable_language(RC)
 if(MINGW)
-  add_link_options(-static)
+  add_link_options(-static -Wl,--no-insert-timestamp $<$<CONFIG:Release,MinSizeRel>:-s>)
 endif()
 
 # vantorel_windows_resources(TARGET DESCRIPTION): the Windows icon and the

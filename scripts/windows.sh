@@ -204,3 +204,101 @@ windows_wine_prefix() {
         /d 'Liberation Sans' /f >>"$dir/wineboot.log" 2>&1
     wineserver -w
 }
+
+# The version of the program, from the project's CMake file.
+windows_version() {
+    sed -n '/^project(/,/)/s/^ *VERSION \([0-9.]*\).*/\1/p' "$VANTOREL_ROOT/CMakeLists.txt"
+}
+
+# windows_text TEMPLATE OUT: a text file with Windows line ends and the
+# package's facts filled in.
+windows_text() {
+    local qt_debian
+    qt_debian=$(windows_qt_version)
+    sed -e "s/@VERSION@/$(windows_version)/g" -e "s/@QT_DEBIAN_VERSION@/$qt_debian/g" \
+        -e "s/@QT_VERSION@/${qt_debian%%+*}/g" -e 's/$/\r/' "$1" >"$2"
+}
+
+# Writes build/windows/vantorel-<version>-windows-x64.zip and
+# vantorel-<version>-windows-x64-setup.exe from the built programs. Prints the
+# folder.
+windows_package() {
+    local tree out=$VANTOREL_ROOT/build/windows version name stage
+    tree=$(windows_build) || return 1
+    version=$(windows_version)
+    name=vantorel-$version-windows-x64
+    stage=$out/stage/$name
+    rm -rf "$out/stage" "$out/$name.zip" "$out/$name-setup.exe"
+    mkdir -p "$stage"
+    local exe file
+    for exe in vantorel vantorel-cli; do
+        file=$(find "$tree" -name "$exe.exe" -not -path '*/CMakeFiles/*' -print -quit)
+        [ -z "$file" ] || cp "$file" "$stage/$exe.exe"
+    done
+    [ -e "$stage/vantorel.exe" ] || { say "vantorel.exe was not built"; return 1; }
+    local dist=$VANTOREL_ROOT/dist/windows
+    windows_text "$VANTOREL_ROOT/LICENSE" "$stage/LICENSE.txt"
+    windows_text /usr/share/common-licenses/LGPL-3 "$stage/LGPL-3.txt"
+    windows_text /usr/share/common-licenses/GPL-3 "$stage/GPL-3.txt"
+    windows_text "$dist/NOTICE.txt" "$stage/NOTICE.txt"
+    windows_text "$dist/README.txt" "$stage/README.txt"
+
+    # The same bytes from the same commit: file times are the commit's.
+    local epoch
+    epoch=${SOURCE_DATE_EPOCH:-$(git -C "$VANTOREL_ROOT" log -1 --format=%ct 2>/dev/null || date +%s)}
+    find "$stage" -exec touch -h -d "@$epoch" {} +
+    (cd "$out/stage" && find "$name" -print | LC_ALL=C sort |
+        TZ=UTC zip -q -X -9 -@ "$out/$name.zip") || return 1
+
+    # The uninstaller deletes exactly what the installer wrote.
+    local list=$out/stage/uninstall.nsh file
+    : >"$list"
+    while IFS= read -r file; do
+        printf 'Delete "$INSTDIR\\%s"\n' "${file//\//\\}" >>"$list"
+    done < <(cd "$stage" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+    makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$dist/vantorel.ico" \
+        -DUNINSTALL_LIST="$list" -DOUTFILE="$out/$name-setup.exe" "$dist/installer.nsi" >&2 ||
+        return 1
+    printf '%s\n' "$out"
+}
+
+# The Windows stage of scripts/test: the packages, then under Wine the core's
+# and the language layer's tests, the window end to end from the unpacked
+# zip, and the installer. The Wine prefix and the unpacked zip live in a
+# temporary folder that is removed after; the screenshots are kept in
+# build/windows/artifacts. Any failure ends the caller (set -e).
+windows_test() {
+    ensure_packages "${RUN_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
+    local out tree start=$SECONDS
+    out=$(windows_package) || return 1
+    tree=$VANTOREL_ROOT/build/windows-tree
+    say "Windows packages in $out ($((SECONDS - start)) s); testing them under Wine"
+    (
+        work=$(mktemp -d)
+        trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+        windows_wine_prefix "$work"
+        local test
+        for test in "${WINDOWS_TESTS[@]}"; do
+            echo "$test.exe"
+            LANG=en_US.UTF-8 VANTOREL_EXPECT_LANGID=1033 wine "$tree/$test.exe" --gtest_brief=1
+        done
+        # The language under Wine follows LANG, where glibc has the locale.
+        local case
+        for case in en_GB:2057 de_DE:1031; do
+            wineserver -w
+            echo "mdlcommom_tests.exe, LANG=${case%:*}.UTF-8"
+            LANG=${case%:*}.UTF-8 VANTOREL_EXPECT_LANGID=${case#*:} wine "$tree/mdlcommom_tests.exe" \
+                --gtest_brief=1 --gtest_filter='UserDefaultLanguage.*'
+        done
+        # The zip unpacked into a folder whose name has a blank.
+        local name
+        name=$(basename "$out"/vantorel-*-windows-x64.zip .zip)
+        mkdir "$work/unpacked here"
+        unzip -q "$out/$name.zip" -d "$work/unpacked here"
+        bash "$VANTOREL_ROOT/tests/windows/window_e2e_wine.sh" \
+            "$work/unpacked here/$name/vantorel.exe" "$out/artifacts"
+        bash "$VANTOREL_ROOT/tests/windows/installer_wine.sh" "$out/$name-setup.exe" \
+            "$work/unpacked here/$name"
+    )
+    say "Windows stage done in $((SECONDS - start)) s"
+}

@@ -63,7 +63,8 @@ oy=
 # where its client area lies on the desktop.
 start() {
     wineserver -w
-    LANG=$1 wine "$program" >"$work/program.log" 2>&1 &
+    # Wine hands the environment on: the Windows Qt has its own platform.
+    env -u QT_QPA_PLATFORM LANG="$1" wine "$program" >"$work/program.log" 2>&1 &
     program_pid=$!
     wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vantorel$' | head -n1) ||
         fail "no window titled Vantorel appeared; the program said: $(cat "$work/program.log")"
