@@ -295,6 +295,8 @@ windows_test() {
         name=$(basename "$out"/vantorel-*-windows-x64.zip .zip)
         mkdir "$work/unpacked here"
         unzip -q "$out/$name.zip" -d "$work/unpacked here"
+        bash "$VANTOREL_ROOT/tests/windows/check_exe.sh" "$work/unpacked here/$name/vantorel.exe" \
+            "$(windows_version)"
         bash "$VANTOREL_ROOT/tests/windows/window_e2e_wine.sh" \
             "$work/unpacked here/$name/vantorel.exe" "$out/artifacts"
         bash "$VANTOREL_ROOT/tests/windows/installer_wine.sh" "$out/$name-setup.exe" \
