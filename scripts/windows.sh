@@ -5,8 +5,9 @@
 
 # Packages for cross-building, packaging and running under Wine. dpkg-dev
 # unpacks the Qt source package; locales holds what localedef compiles.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev nsis zip unzip
-    wine64 fonts-wine fonts-liberation locales xvfb xauth xdotool x11-utils imagemagick)
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest dpkg-dev nsis zip unzip
+    wine wine64 fonts-wine fonts-liberation fontconfig locales xvfb xauth xdotool xclip x11-utils
+    imagemagick)
 
 # The Qt the program links: the host's version, so that its moc, rcc and uic
 # serve the cross build too.
@@ -124,7 +125,7 @@ windows_build_qt() {
         # (set -e does not hold inside an if condition: each step says so.)
         windows_ensure_deb_src || exit 1
         cd "$work" || exit 1
-        apt-get source -qq "qt6-base=$version" >/dev/null || exit 1
+        apt-get source "qt6-base=$version" >source.log 2>&1 || { tail -n 20 source.log; exit 1; }
         src=$(find . -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
         [ -n "$src" ] || exit 1
         cmake -S "$src" -B build -G Ninja -Wno-dev \
@@ -198,10 +199,20 @@ windows_wine_prefix() {
     env -u DISPLAY wineboot -i >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log"; return 1; }
     wineserver -w
     # Wine as Debian builds it does not load its own fonts: put them where
-    # Windows keeps fonts, and let Arial be Liberation Sans.
-    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ \
-        /d 'Liberation Sans' /f >>"$dir/wineboot.log" 2>&1
+    # Windows keeps fonts (Tahoma is the dialogs' face). Its MS Sans Serif
+    # faces are left out: they are wider than Windows' own, so captions
+    # would wrap and be cut where the layout has them fit. That face, and
+    # Arial, are Liberation Sans instead (the replacement only applies to a
+    # face that is not installed).
+    local font
+    for font in /usr/share/wine/fonts/*; do
+        fc-scan --format '%{family}\n' "$font" 2>/dev/null | grep -qx 'MS Sans Serif' ||
+            cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
+    done
+    for font in Arial 'MS Sans Serif'; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /t REG_SZ \
+            /d 'Liberation Sans' /f >>"$dir/wineboot.log" 2>&1
+    done
     wineserver -w
 }
 

@@ -74,7 +74,7 @@ start() {
     local box=
     for _ in $(seq 100); do
         import -window "$desk" "$work/shot.png"
-        box=$(convert "$work/shot.png" -fill black +opaque '#C0FFC0' -format '%@' info:)
+        box=$(convert "$work/shot.png" -fill black +opaque '#C0FFC0' -format '%@' info: 2>/dev/null)
         [[ $box == 686x520+* ]] && break
         sleep 0.1
     done
