@@ -38,7 +38,8 @@ windows_qt_options() {
 }
 
 windows_cache_root() {
-    printf '%s\n' "${VANTOREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantorel}"
+    local home=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+    printf '%s\n' "${VANTOREL_CACHE:-${XDG_CACHE_HOME:-$home/.cache}/vantorel}"
 }
 
 # The cache folder of this Qt: its version, and a digest of everything that
@@ -167,9 +168,15 @@ windows_build() {
     local qt gtest tree=$VANTOREL_ROOT/build/windows-tree
     qt=$(windows_qt) || return 1
     gtest=$(windows_gtest) || return 1
+    # Boost's headers (for vantorel-cli) are the host's, but the MinGW build
+    # must not see the rest of /usr/include: a folder that holds only them.
+    local boost=$VANTOREL_ROOT/build/windows-boost/include
+    mkdir -p "$boost"
+    ln -sfn /usr/include/boost "$boost/boost"
     "$qt/bin/qt-cmake" -S "$VANTOREL_ROOT" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$VANTOREL_ROOT/cmake/mingw-w64-x86_64.cmake" \
-        -DVANTOREL_UI=ON -DBUILD_TESTING=ON -DGTest_DIR="$gtest" >"$tree.configure.log" 2>&1 ||
+        -DVANTOREL_UI=ON -DBUILD_TESTING=ON -DGTest_DIR="$gtest" \
+        -DBoost_INCLUDE_DIR="$boost" --no-warn-unused-cli >"$tree.configure.log" 2>&1 ||
         { cat "$tree.configure.log" >&2; return 1; }
     local targets=(vantorel "${WINDOWS_TESTS[@]}")
     if cmake --build "$tree" --target help | grep -q '^vantorel-cli:'; then
