@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Windows build: Qt for MinGW-w64 made from Debian's own source and kept
 # in a cache outside the clone, the program built against it, and Wine to run
 # what was built. Sourced after common.sh by scripts/test and
@@ -240,6 +241,7 @@ windows_text() {
 # Writes build/windows/vantorel-<version>-windows-x64.zip and
 # vantorel-<version>-windows-x64-setup.exe from the built programs. Prints the
 # folder.
+# shellcheck disable=SC2016 # $INSTDIR in the uninstall list is the installer's
 windows_package() {
     local tree out=$VANTOREL_ROOT/build/windows version name stage
     tree=$(windows_build) || return 1
@@ -274,6 +276,9 @@ windows_package() {
     while IFS= read -r file; do
         printf 'Delete "$INSTDIR\\%s"\n' "${file//\//\\}" >>"$list"
     done < <(cd "$stage" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+    while IFS= read -r file; do
+        printf 'RMDir "$INSTDIR\\%s"\n' "${file//\//\\}" >>"$list"
+    done < <(cd "$stage" && find . -mindepth 1 -type d -printf '%P\n' | LC_ALL=C sort -r)
     makensis -V2 -DVERSION="$version" -DSTAGE="$stage" -DICON="$dist/vantorel.ico" \
         -DUNINSTALL_LIST="$list" -DOUTFILE="$out/$name-setup.exe" "$dist/installer.nsi" >&2 ||
         return 1
