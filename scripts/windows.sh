@@ -18,11 +18,16 @@ windows_qt_version() {
 
 # Only what the window needs, linked statically. The fonts come from
 # DirectWrite/GDI, the pictures are PNG, and nothing draws with OpenGL.
-# Debian's +dfsg source drops wintab.h, hence no tablet events; with
-# direct2d off, directwrite3 must go too or the program's link fails.
+# Debian's +dfsg source drops wintab.h, hence no tablet events. Qt 6.4 draws
+# text with GDI: direct2d goes, and directwrite3 with it, or the program's
+# link fails. From 6.8 on DirectWrite is Qt's font database and does not
+# build without directwrite3, so both keep Qt's defaults there.
 windows_qt_options() {
-    local multiarch
+    local multiarch text=()
     multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+    if dpkg --compare-versions "$(windows_qt_version)" lt 6.8; then
+        text=(-DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF)
+    fi
     printf '%s\n' \
         -DCMAKE_BUILD_TYPE=Release \
         -DQT_HOST_PATH=/usr \
@@ -32,7 +37,7 @@ windows_qt_options() {
         -DFEATURE_network=OFF -DFEATURE_sql=OFF -DFEATURE_dbus=OFF \
         -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
         -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
-        -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_tabletevent=OFF \
+        "${text[@]}" -DFEATURE_tabletevent=OFF \
         -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF -DFEATURE_jpeg=OFF \
         -DFEATURE_gif=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_pkg_config=OFF \
         -DQT_AVOID_CMAKE_ARCHIVING_API=ON
