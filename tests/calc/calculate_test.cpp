@@ -4,6 +4,7 @@
 #include "calc/calculator.h"
 #include "fakewindow.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
