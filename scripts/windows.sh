@@ -204,6 +204,11 @@ windows_wine_prefix() {
     # wait for an answer.
     export WINEDLLOVERRIDES='mscoree,mshtml='
     export LOCPATH=$dir/locale
+    # Wine 10 wants a runtime folder, which a CI job may not have.
+    if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+        export XDG_RUNTIME_DIR=$dir/run
+        mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+    fi
     mkdir -p "$LOCPATH"
     for locale in en_US en_GB de_DE; do
         localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8" 2>/dev/null ||

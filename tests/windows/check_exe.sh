@@ -21,7 +21,10 @@ types=$(sed -n '/Type Table/,$p' <<<"$headers" | sed -n 's/^0[0-9a-f]\{2\}   Ent
 for type in 3 e 10; do
     grep -qx "$type" <<<"$types" || fail "no resource of type 0x$type"
 done
-strings=$(x86_64-w64-mingw32-objcopy -O binary -j .rsrc "$exe" /dev/stdout | iconv -f UTF-16LE -t UTF-8 -c | tr -c '[:print:]' '\n' | grep -v '^$')
+rsrc=$(mktemp)
+trap 'rm -f "$rsrc"' EXIT
+x86_64-w64-mingw32-objcopy -O binary -j .rsrc "$exe" "$rsrc"
+strings=$(iconv -f UTF-16LE -t UTF-8 -c "$rsrc" | tr -c '[:print:]' '\n' | grep -v '^$' || true)
 for pair in "ProductName=Vantorel" "ProductVersion=$version" "FileVersion=$version"; do
     grep -A1 -x "${pair%%=*}" <<<"$strings" | grep -qx "${pair#*=}" || fail "version information lacks $pair"
 done
