@@ -174,6 +174,8 @@ windows_build() {
     local qt gtest tree=$VANTOREL_ROOT/build/windows-tree
     qt=$(windows_qt) || return 1
     gtest=$(windows_gtest) || return 1
+    # A static Qt links its platform plugin only when its plugins' packages
+    # are loaded, which Debian's Qt 6.8 sources switch off by default.
     # Boost's headers (for vantorel-cli) are the host's, but the MinGW build
     # must not see the rest of /usr/include: a folder that holds only them.
     local boost=$VANTOREL_ROOT/build/windows-boost/include
@@ -182,7 +184,8 @@ windows_build() {
     "$qt/bin/qt-cmake" -S "$VANTOREL_ROOT" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$VANTOREL_ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DVANTOREL_UI=ON -DBUILD_TESTING=ON -DGTest_DIR="$gtest" \
-        -DBoost_INCLUDE_DIR="$boost" --no-warn-unused-cli >"$tree.configure.log" 2>&1 ||
+        -DBoost_INCLUDE_DIR="$boost" -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF --no-warn-unused-cli \
+        >"$tree.configure.log" 2>&1 ||
         { cat "$tree.configure.log" >&2; return 1; }
     local targets=(vantorel "${WINDOWS_TESTS[@]}")
     if cmake --build "$tree" --target help | grep -q '^vantorel-cli:'; then

@@ -68,7 +68,8 @@ start() {
     program_pid=$!
     wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vantorel$' | head -n1) ||
         fail "no window titled Vantorel appeared; the program said: $(cat "$work/program.log")"
-    desk=$(xdotool search --name ' - Wine desktop$' | head -n1)
+    # "Default - Wine desktop" (Wine 8), "Wine Desktop" (Wine 10)
+    desk=$(xdotool search --name 'Wine [Dd]esktop$' | head -n1 || true)
     [ -n "$desk" ] || fail "no Wine virtual desktop"
     # The client area is the one light-green (192, 255, 192) rectangle.
     local box=
