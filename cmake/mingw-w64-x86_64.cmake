@@ -1,14 +1,16 @@
-# Cross-compiling for 64-bit Windows with MinGW-w64 (Debian: g++-mingw-w64-x86-64).
+# Cross-compiling for 64-bit Windows with MinGW-w64 (Debian:
+# g++-mingw-w64-x86-64-posix).
 #   cmake -S . -B build/mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-# Both thread models of the Debian compiler build the core; the default
-# x86_64-w64-mingw32-g++ is the win32 one, and
-# -DCMAKE_CXX_COMPILER=x86_64-w64-mingw32-g++-posix picks the other.
+# Qt for Windows needs the posix thread model (std::thread, std::mutex), and
+# Debian's default x86_64-w64-mingw32-g++ is the win32 one, so the -posix
+# tools are named here. The program and Qt must use the same ones.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
-if(NOT CMAKE_CXX_COMPILER)
-  set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++)
-endif()
+set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
+set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CMAKE_AR x86_64-w64-mingw32-gcc-ar-posix CACHE FILEPATH "Archiver")
+set(CMAKE_RANLIB x86_64-w64-mingw32-gcc-ranlib-posix CACHE FILEPATH "Ranlib")
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 # Headers and libraries of the target come from the MinGW tree only; programs

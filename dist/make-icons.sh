@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the fixed-size icons from the scalable one. Run it after changing
 # linux/icons/hicolor/scalable/apps/org.vantorel.Vantorel.svg and commit
-# the result.
+# the result: the desktop's PNG, and the Windows icon windows/vantorel.ico.
 #
 # The drawing sits on a 32 x 32 pixel grid, so the 32 x 32 rendering has exact
 # pixels. librsvg (rsvg-convert, Debian librsvg2-bin) draws it: ImageMagick
@@ -23,3 +23,22 @@ for size in 16 24 32 48 64 128 256; do
         | convert -background none - -strip -define png:exclude-chunks=date,time PNG32:"$out"
     echo "wrote ${out#"$icons/"}"
 done
+
+# The Windows icon holds the sizes Explorer and the task bar ask for; its
+# 32 x 32 image is the PNG above, pixel for pixel.
+ico=$(dirname "$(dirname "$icons")")/../windows/vantorel.ico
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+frames=()
+for size in 16 32 48 256; do
+    if [ "$size" = 32 ]; then
+        frames+=("$icons/32x32/apps/org.vantorel.Vantorel.png")
+        continue
+    fi
+    rsvg-convert --width "$size" --height "$size" "$svg" \
+        | convert -background none - -strip PNG32:"$work/$size.png"
+    frames+=("$work/$size.png")
+done
+# The 256 x 256 image is stored as PNG; Windows reads it as 8-bit RGBA only.
+convert "${frames[@]}" -define png:color-type=6 "$ico"
+echo "wrote windows/vantorel.ico"

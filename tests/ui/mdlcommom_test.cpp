@@ -128,6 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
                     // a value that starts with a byte above ASCII is set
                     Environment{"\xC3\xA9", unset, "en_GB", 0}));
 
+#else
+
+// On Windows the identifier is the system's own. A run that set the user's
+// language up names the identifier it expects in VANTOREL_EXPECT_LANGID (under
+// Wine, the language follows LANG: de_DE.UTF-8 gives 1031).
+TEST(UserDefaultLanguage, IsTheOneTheSystemWasGiven) {
+    const char* expected = std::getenv("VANTOREL_EXPECT_LANGID");
+    if (expected == nullptr || *expected == '\0') {
+        GTEST_SKIP() << "VANTOREL_EXPECT_LANGID is not set";
+    }
+    EXPECT_EQ(mdlCommom::GetUserDefaultLangID(), std::stoi(expected));
+}
+
 #endif
 
 } // namespace
