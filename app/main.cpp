@@ -12,12 +12,10 @@
 
 namespace {
 
-#if defined(__linux__)
 bool Set(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
 }
-#endif
 
 // Without a display Qt aborts after two lines about platform plugins; say
 // plainly what is missing instead.
