@@ -12,10 +12,12 @@
 
 namespace {
 
+#if defined(__linux__)
 bool Set(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
 }
+#endif
 
 // Without a display Qt aborts after two lines about platform plugins; say
 // plainly what is missing instead.
@@ -42,9 +44,14 @@ int main(int argc, char* argv[]) {
     // the window system chosen for it (ui/platformchoice.h).
     static char programName[] = "vantorel";
     static char platformOption[] = "-platform";
-    std::string platform(ui::PreferredPlatform({.platformNamed = Set("QT_QPA_PLATFORM"),
-                                                .x11 = Set("DISPLAY"),
-                                                .wayland = Set("WAYLAND_DISPLAY")}));
+    // Only Linux chooses between window systems. Windows has one, whatever
+    // DISPLAY says: Wine, and the X servers people run on Windows, set it too.
+    std::string platform;
+#if defined(__linux__)
+    platform = ui::PreferredPlatform({.platformNamed = Set("QT_QPA_PLATFORM"),
+                                      .x11 = Set("DISPLAY"),
+                                      .wayland = Set("WAYLAND_DISPLAY")});
+#endif
     int toolkitArgc = 1;
     char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr, nullptr,
                            nullptr};

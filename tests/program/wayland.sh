@@ -73,7 +73,7 @@ stop() {
 # Waits until the program has given its Wayland window the title Vantorel.
 expect_wayland_window() {
     for _ in $(seq 100); do
-        grep -q 'xdg_toplevel@[0-9]*\.set_title("Vantorel")' "$work/program.log" && return 0
+        grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Vantorel")' "$work/program.log" && return 0
         kill -0 "$program_pid" 2>/dev/null || break
         sleep 0.1
     done

@@ -79,7 +79,10 @@ start() {
         [[ $box == 686x520+* ]] && break
         sleep 0.1
     done
-    [[ $box == 686x520+* ]] || fail "no 686 x 520 light-green client area (found $box)"
+    if [[ $box != 686x520+* ]]; then
+        cp "$work/shot.png" "$artifacts/no-client-area.png"
+        fail "no 686 x 520 light-green client area (found $box; see $artifacts/no-client-area.png)"
+    fi
     box=${box#686x520+}
     ox=${box%+*}
     oy=${box#*+}
