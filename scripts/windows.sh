@@ -167,8 +167,8 @@ windows_gtest() {
     printf '%s\n' "$dir/install/lib/cmake/GTest"
 }
 
-# The Windows programs: vantorel.exe, vantorel-cli.exe where the tree has it,
-# and the tests that run under Wine. Prints the build tree.
+# The Windows programs, vantorel.exe and vantorel-cli.exe, and the tests
+# that run under Wine. Prints the build tree.
 WINDOWS_TESTS=(calc_tests mainform_tests mdlcommom_tests)
 windows_build() {
     local qt gtest tree=$VANTOREL_ROOT/build/windows-tree
@@ -176,21 +176,13 @@ windows_build() {
     gtest=$(windows_gtest) || return 1
     # A static Qt links its platform plugin only when its plugins' packages
     # are loaded, which Debian's Qt 6.8 sources switch off by default.
-    # Boost's headers (for vantorel-cli) are the host's, but the MinGW build
-    # must not see the rest of /usr/include: a folder that holds only them.
-    local boost=$VANTOREL_ROOT/build/windows-boost/include
-    mkdir -p "$boost"
-    ln -sfn /usr/include/boost "$boost/boost"
     "$qt/bin/qt-cmake" -S "$VANTOREL_ROOT" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$VANTOREL_ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DVANTOREL_UI=ON -DBUILD_TESTING=ON -DGTest_DIR="$gtest" \
-        -DBoost_INCLUDE_DIR="$boost" -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF --no-warn-unused-cli \
+        -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF --no-warn-unused-cli \
         >"$tree.configure.log" 2>&1 ||
         { cat "$tree.configure.log" >&2; return 1; }
-    local targets=(vantorel "${WINDOWS_TESTS[@]}")
-    if cmake --build "$tree" --target help | grep -q '^vantorel-cli:'; then
-        targets+=(vantorel-cli)
-    fi
+    local targets=(vantorel vantorel-cli "${WINDOWS_TESTS[@]}")
     cmake --build "$tree" -j "$(njobs)" --target "${targets[@]}" >&2 || return 1
     printf '%s\n' "$tree"
 }
@@ -266,13 +258,14 @@ windows_package() {
     local exe file
     for exe in vantorel vantorel-cli; do
         file=$(find "$tree" -name "$exe.exe" -not -path '*/CMakeFiles/*' -print -quit)
-        [ -z "$file" ] || cp "$file" "$stage/$exe.exe"
+        [ -n "$file" ] || { say "$exe.exe was not built"; return 1; }
+        cp "$file" "$stage/$exe.exe"
     done
-    [ -e "$stage/vantorel.exe" ] || { say "vantorel.exe was not built"; return 1; }
     local dist=$VANTOREL_ROOT/dist/windows
     windows_text "$VANTOREL_ROOT/LICENSE" "$stage/LICENSE.txt"
     windows_text /usr/share/common-licenses/LGPL-3 "$stage/LGPL-3.txt"
     windows_text /usr/share/common-licenses/GPL-3 "$stage/GPL-3.txt"
+    windows_text "$VANTOREL_ROOT/resources/fonts/OFL.txt" "$stage/LiberationSans-OFL.txt"
     windows_text "$dist/NOTICE.txt" "$stage/NOTICE.txt"
     windows_text "$dist/README.txt" "$stage/README.txt"
 
@@ -333,6 +326,12 @@ windows_test() {
         unzip -q "$out/$name.zip" -d "$work/unpacked here"
         bash "$VANTOREL_ROOT/tests/windows/check_exe.sh" "$work/unpacked here/$name/vantorel.exe" \
             "$(windows_version)"
+        # The command line from the zip, with the decimal mark of a German user.
+        local answer
+        answer=$(LANG=de_DE.UTF-8 wine "$work/unpacked here/$name/vantorel-cli.exe" binary \
+            --control 0,2 --intervention 0,3 --format csv | tr -d '\r' | tail -n1)
+        [ "${answer##*,}" = 293 ] || { say "vantorel-cli.exe under Wine said: $answer"; exit 1; }
+        echo "vantorel-cli.exe, LANG=de_DE.UTF-8: 0,2 and 0,3 give ${answer##*,} per group"
         bash "$VANTOREL_ROOT/tests/windows/window_e2e_wine.sh" \
             "$work/unpacked here/$name/vantorel.exe" "$out/artifacts"
         bash "$VANTOREL_ROOT/tests/windows/installer_wine.sh" "$out/$name-setup.exe" \
