@@ -132,15 +132,22 @@ windows_build_qt() {
         # (set -e does not hold inside an if condition: each step says so.)
         windows_ensure_deb_src || exit 1
         cd "$work" || exit 1
+        say "fetching and unpacking Debian's source of qt6-base $version"
         apt-get source "qt6-base=$version" >source.log 2>&1 || { tail -n 20 source.log; exit 1; }
         src=$(find . -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
         [ -n "$src" ] || exit 1
+        say "configuring Qt"
         cmake -S "$src" -B build -G Ninja -Wno-dev \
             -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain.cmake" \
             -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >configure.log 2>&1 \
             || { tail -n 40 configure.log; exit 1; }
-        cmake --build build -j "${VANTOREL_QT_JOBS:-$(njobs)}" >build.log 2>&1 \
-            || { grep -m 20 -B 2 -A 10 'FAILED\|error:' build.log; exit 1; }
+        say "compiling Qt; a line at every tenth of the way"
+        cmake --build build -j "${VANTOREL_QT_JOBS:-$(njobs)}" 2>&1 | tee build.log |
+            awk '/^\[[0-9]+\/[0-9]+\]/ {
+                split(substr($1, 2), step, "/"); tenth = int(10 * step[1] / step[2])
+                if (tenth > shown) { shown = tenth; printf "    %d0%%\n", tenth; fflush() }
+            }'
+        [ "${PIPESTATUS[0]}" -eq 0 ] || { grep -m 20 -B 2 -A 10 'FAILED\|error:' build.log; exit 1; }
         cmake --install build >/dev/null || exit 1
     ); then
         rm -rf "$work" "$prefix"
