@@ -16,7 +16,6 @@ namespace {
 constexpr double kLargestPlainResult = 1e15;
 
 constexpr std::string_view kDivideByZero = "Divide by zero";
-constexpr std::string_view kTooLarge = "The sample size is too large to calculate!";
 constexpr std::string_view kAveAtLeastOne = "Average cluster size must be at least 1!";
 constexpr std::string_view kIccRange = "ICC must be a number between 0 and 1!";
 constexpr std::string_view kProportionRange = "Proportions must be between 0 and 1!";
@@ -186,7 +185,7 @@ bool Calculator::ReadClusterInputs() {
 }
 
 void Calculator::RefuseTooLarge(bool cluster) {
-    m_window.ShowMessage(kTooLarge, Buttons::Ok, std::nullopt);
+    m_window.ShowMessage(kTooLargeMessage, Buttons::Ok, std::nullopt);
     m_window.SetText(Ctl::txtNum, "");
     if (cluster) {
         m_window.SetText(Ctl::txtNumClusters, "");

@@ -137,7 +137,7 @@ std::optional<std::string> Evaluator::Evaluate(std::size_t k, std::vector<Row>& 
     if (const auto& message = m_window.Message()) {
         // Beyond the window's own question its size check does not apply:
         // the extras check their own sizes.
-        if (windowAnswers || *message != kTooLarge) {
+        if (windowAnswers || *message != calc::kTooLargeMessage) {
             return refusal(*message, m_window.Focus().value_or(Ctl::txtControl));
         }
     }
@@ -202,7 +202,7 @@ std::optional<std::string> Evaluator::Evaluate(std::size_t k, std::vector<Row>& 
         }
         const double n = round(row.nFractional);
         if (!std::isfinite(n) || n >= kLargestPlain || (cluster && n > kLargestLong / 2)) {
-            return refusal(kTooLarge, Ctl::txtControl);
+            return refusal(calc::kTooLargeMessage, Ctl::txtControl);
         }
         row.nPerGroup = n;
         if (cluster) {
@@ -210,7 +210,7 @@ std::optional<std::string> Evaluator::Evaluate(std::size_t k, std::vector<Row>& 
                 calc::ClusterGroupSize(static_cast<std::int32_t>(n), row.clusterSize, row.icc);
             row.adjustedRounded = round(*row.adjusted);
             if (!(*row.adjustedRounded <= kLargestLong)) {
-                return refusal(kTooLarge, Ctl::txtControl);
+                return refusal(calc::kTooLargeMessage, Ctl::txtControl);
             }
             row.total = 2 * n;
             row.clustersPerArm = round(*row.adjustedRounded / row.clusterSize);

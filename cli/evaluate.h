@@ -62,8 +62,4 @@ private:
     std::size_t m_combinations = 1;
 };
 
-// The message that the window and the extras give for a size beyond what
-// they write.
-inline constexpr std::string_view kTooLarge = "The sample size is too large to calculate!";
-
 } // namespace cli
