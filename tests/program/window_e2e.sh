@@ -13,6 +13,7 @@
 # usage: window_e2e.sh PROGRAM ARTIFACT_DIR [WINDOW_MANAGER]
 # Exits 77 (skipped) when Xvfb, xdotool or the window manager is missing.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
 
 program=$1
 artifacts=$2
@@ -49,16 +50,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb chooses a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb reported no display"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" 1024x768
 
 if [ -n "$wm" ]; then
     case $wm in

@@ -10,6 +10,7 @@
 # the compiled locales en_US.UTF-8 and de_DE.UTF-8 (scripts/windows.sh makes
 # both). Wine takes the user's language from LANG.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
 
 program=$1
 artifacts=$2
@@ -38,15 +39,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-done
-[ -s "$work/display" ] || fail "Xvfb reported no display"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" 1280x1024
 
 # Every program of the prefix runs in one 1024 x 768 virtual desktop: Wine
 # draws the title bars there itself, and keys reach the focused window.
