@@ -69,13 +69,5 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
     imagemagick desktop-file-utils appstream dpkg-dev file time groff-base openbox weston xwayland
     fonts-liberation)
 
-# configure BUILD_DIR [cmake options...]: runs cmake on BUILD_DIR with Ninja;
-# a tree configured before is updated, not made anew.
-configure() {
-    local dir=$1
-    shift
-    cmake -S "$VANTOREL_ROOT" -B "$dir" -G Ninja "$@"
-}
-
 # Parallel jobs for builds and tests: VANTOREL_JOBS, or one per processor.
 njobs() { echo "${VANTOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
