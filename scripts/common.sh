@@ -4,6 +4,26 @@ VANTOREL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 say() { printf '==> %s\n' "$*"; }
 
+# Runs the apt-get update command "$@". Unlike install it cannot be told to
+# wait for the lock on the package lists, which another apt may hold (a fresh
+# system fetching its own updates, or a second script of ours): while that is
+# why it failed, it is tried again, for up to ten minutes.
+apt_update() {
+    local err status waited=0
+    err=$(mktemp) || return 1
+    while :; do
+        status=0
+        "$@" 2>"$err" || status=$?
+        cat "$err" >&2
+        [ $status -ne 0 ] && grep -q 'Could not get lock' "$err" && [ $waited -lt 600 ] || break
+        say "another apt holds the package lists; trying again in 10 s"
+        sleep 10
+        waited=$((waited + 10))
+    done
+    rm -f "$err"
+    return $status
+}
+
 # Installs the Debian packages among "$@" that are not installed yet, with
 # apt's own output: first the download size, then a line per package fetched,
 # unpacked and set up. A failed update or install stops the script with apt's
@@ -32,7 +52,7 @@ ensure_packages() {
     [ -t 1 ] || quiet=(-q)
     say "installing ${#missing[@]} packages and what they need: ${missing[*]}"
     say "apt-get update"
-    if ! "${sudo[@]}" apt-get "${quiet[@]}" update; then
+    if ! apt_update "${sudo[@]}" apt-get "${quiet[@]}" update; then
         say "apt-get update failed (see above); nothing was installed"
         return 1
     fi
