@@ -127,7 +127,7 @@ Range ReadRange(std::string_view option, std::string_view text, bool Eng, std::s
         return range;
     }
     // A range whose last value lies within a millionth of a step of TO
-    // includes TO.
+    // includes TO, as TO itself: no value lies beyond it.
     const double steps = std::floor((to - from) / step + 1e-6);
     if (!std::isfinite(steps) || steps + 1 > static_cast<double>(maxRows)) {
         range.error = std::string(option) + ": the range " + Q(text) + " has more than " +
@@ -144,6 +144,9 @@ Range ReadRange(std::string_view option, std::string_view text, bool Eng, std::s
         double value = exact;
         if (ec == std::errc()) {
             std::from_chars(buffer, end, value);
+        }
+        if (step > 0 ? value > to : value < to) {
+            value = to;
         }
         range.values.push_back(value);
     }

@@ -173,6 +173,25 @@ TEST(Ranges, DownwardsAndSingle) {
     EXPECT_EQ(DataLines(single.out).size(), 1u);
 }
 
+TEST(Ranges, LastValueNeverPassesTheEnd) {
+    // Three steps of 0.3333334 end within a millionth of a step of 2 and 1,
+    // past them: the last value is the end itself.
+    const Output up =
+        RunCli({"continuous", "--difference", "1:2:0.3333334", "--sd", "1", "--format", "csv"});
+    ASSERT_EQ(up.status, 0) << up.err;
+    const auto lines = DataLines(up.out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3].substr(0, 13), "continuous,2,");
+    const Output bound = RunCli(
+        {"binary", "--control", "0:1:0.3333334", "--intervention", "0.95", "--format", "csv"});
+    EXPECT_EQ(bound.status, 0) << bound.err;
+    EXPECT_EQ(DataLines(bound.out).size(), 4u);
+    const Output down =
+        RunCli({"continuous", "--difference", "2:1:-0.3333334", "--sd", "1", "--format", "csv"});
+    ASSERT_EQ(down.status, 0) << down.err;
+    EXPECT_EQ(DataLines(down.out).back().substr(0, 13), "continuous,1,");
+}
+
 TEST(Ranges, CommaLanguage) {
     // With a comma as the decimal mark, ranges and values are written with it.
     const Output o = RunCli({"binary", "--control", "0,1:0,3:0,1", "--intervention", "0,5"}, 1031);
