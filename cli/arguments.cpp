@@ -456,7 +456,9 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
     }
 
     // Power and significance: the window's list entries with the table
-    // constants, anything strictly between 0 and 100 with exact quantiles.
+    // constants, anything strictly between 0 and 100 with exact quantiles,
+    // as long as its quantile is a double.
+    constexpr const char* kTooNear = ": too near 0 or 100 for its normal quantile to be computed";
     for (double p : request.power) {
         if (request.quantiles == Quantiles::Table) {
             if (p != 80 && p != 90 && p != 95) {
@@ -464,9 +466,11 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
                                   ": the table constants know 80, 90 and 95; "
                                   "--quantiles exact takes any power"};
             }
-        } else if (!(p > 0 && p < 100) || std::isnan(UpperQuantile((100 - p) / 100))) {
+        } else if (!(p > 0 && p < 100)) {
             return UsageError{std::string("--power ") + Fmt(p) +
                               ": a power lies strictly between 0 and 100"};
+        } else if (std::isnan(UpperQuantile((100 - p) / 100))) {
+            return UsageError{std::string("--power ") + Fmt(p) + kTooNear};
         }
     }
     for (double s : request.sig) {
@@ -476,9 +480,11 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
                                   ": the table constants know 1 and 5; "
                                   "--quantiles exact takes any significance level"};
             }
-        } else if (!(s > 0 && s < 100) || std::isnan(UpperQuantile(s / 200))) {
+        } else if (!(s > 0 && s < 100)) {
             return UsageError{std::string("--sig ") + Fmt(s) +
                               ": a significance level lies strictly between 0 and 100"};
+        } else if (std::isnan(UpperQuantile(s / 200))) {
+            return UsageError{std::string("--sig ") + Fmt(s) + kTooNear};
         }
     }
 

@@ -72,6 +72,10 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
     auto g = [mark](double v) { return Significant(v, mark); }; // a computed value
     const std::string za = g(row.zAlpha);
     const std::string zb = row.zBeta ? g(*row.zBeta) : std::string("-");
+    // " + zβ", or " − 2.3" for a zβ of -2.3 (a power below one half).
+    const std::string plusZb = !zb.empty() && zb[0] == '-' && zb.size() > 1
+                                   ? std::string(" − ") + zb.substr(1)
+                                   : std::string(" + ") + zb;
     const std::string rounding =
         request.rounding == Rounding::Up ? "rounded up" : "rounded to the nearest, half to even";
 
@@ -79,9 +83,10 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
     const double p1 = row.control;
     const double p2 = row.intervention.value_or(0);
     const double pbar = (p2 + p1) / 2;
-    auto binaryTerms = [&](const std::string& zaText, const std::string& zbText) {
-        return std::string("[") + zaText + "·√(2·" + g(pbar) + "·" + g(1 - pbar) + ") + " + zbText +
-               "·√(" + x(p1) + "·" + g(1 - p1) + " + " + x(p2) + "·" + g(1 - p2) + ")]²";
+    auto binaryTerms = [&](const std::string& zaText, const std::string& plusZbText) {
+        return std::string("[") + zaText + "·√(2·" + g(pbar) + "·" + g(1 - pbar) + ")" +
+               plusZbText + "·√(" + x(p1) + "·" + g(1 - p1) + " + " + x(p2) + "·" + g(1 - p2) +
+               ")]²";
     };
     const double n = row.nFractional;
 
@@ -157,12 +162,12 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
     switch (request.solve) {
     case Solve::Size:
         if (binary) {
-            e.formula = std::string("n = ") + binaryTerms(za, zb) + " / (" + x(p1) + " − " + x(p2) +
-                        ")² = " + g(n) + " → " + perGroupText + " (" + rounding + ")";
+            e.formula = std::string("n = ") + binaryTerms(za, plusZb) + " / (" + x(p1) + " − " +
+                        x(p2) + ")² = " + g(n) + " → " + perGroupText + " (" + rounding + ")";
         } else {
-            e.formula = std::string("n = 2·(") + za + " + " + zb + ")² / (" + x(*row.difference) +
-                        "/" + x(row.sd) + ")² + " + za + "²/4 = " + g(n) + " → " + perGroupText +
-                        " (" + rounding + ")";
+            e.formula = std::string("n = 2·(") + za + plusZb + ")² / (" + x(*row.difference) + "/" +
+                        x(row.sd) + ")² + " + za + "²/4 = " + g(n) + " → " + perGroupText + " (" +
+                        rounding + ")";
         }
         e.sentence = who(row.nPerGroup.value_or(0)) + give(row.nPerGroup.value_or(0)) + powerText +
                      " power to detect " + what(binary ? row.intervention : row.difference) + tail;
@@ -186,7 +191,7 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
     case Solve::Difference: {
         const std::optional<double> found = binary ? row.intervention : row.difference;
         if (binary) {
-            e.formula = std::string("[") + za + "·√(2·p̄·(1 − p̄)) + " + zb + "·√(" + x(p1) + "·" +
+            e.formula = std::string("[") + za + "·√(2·p̄·(1 − p̄))" + plusZb + "·√(" + x(p1) + "·" +
                         g(1 - p1) + " + p2·(1 − p2))]² / (" + x(p1) + " − p2)² = " + g(n) +
                         " with p̄ = (" + x(p1) + " + p2)/2" +
                         (row.side == "lower"   ? ", below "
@@ -194,8 +199,8 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
                                                : ", on either side of ") +
                         x(p1) + ": " + (found ? std::string("p2 = ") + g(*found) : "none");
         } else {
-            e.formula = std::string("Δ = (") + za + " + " + zb + ")·" + x(row.sd) + "·√(2/(" +
-                        g(n) + " − " + za + "²/4)) = " + (found ? g(*found) : "none");
+            e.formula = std::string("Δ = (") + za + plusZb + ")·" + x(row.sd) + "·√(2/(" + g(n) +
+                        " − " + za + "²/4)) = " + (found ? g(*found) : "none");
         }
         if (found) {
             e.sentence = who(n) + give(n) + powerText + " power to detect " + what(found) + tail;
@@ -209,7 +214,7 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
                 who(n) +
                 (n <= row.zAlpha * row.zAlpha / 4 ? (n == 1 ? ", which does not exceed zα²/4 = "
                                                             : ", which do not exceed zα²/4 = ") +
-                                                        g(row.zAlpha * row.zAlpha / 4)
+                                                        g(row.zAlpha * row.zAlpha / 4) + ","
                                                   : std::string()) +
                 tail;
         }

@@ -18,6 +18,13 @@ int Fail(std::ostream& err, std::string_view message) {
     return 2;
 }
 
+// Flushes the output; one that could not be written all (a full disk, a
+// closed pipe) is an error, not a success with part of a table.
+int Written(std::ostream& out, std::ostream& err) {
+    out.flush();
+    return out ? 0 : Fail(err, "the output could not be written");
+}
+
 } // namespace
 
 int Run(const std::vector<std::string_view>& args, std::int32_t languageId, std::ostream& out,
@@ -29,11 +36,11 @@ int Run(const std::vector<std::string_view>& args, std::int32_t languageId, std:
     const Parsed parsed = ParseArguments(args, Eng, maxRows);
     if (std::holds_alternative<ShowHelp>(parsed)) {
         out << HelpText();
-        return 0;
+        return Written(out, err);
     }
     if (std::holds_alternative<ShowVersion>(parsed)) {
         out << kProgram << ' ' << VANTOREL_VERSION << '\n';
-        return 0;
+        return Written(out, err);
     }
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         return Fail(err, error->message);
@@ -76,8 +83,7 @@ int Run(const std::vector<std::string_view>& args, std::int32_t languageId, std:
         }
     }
     writer.End();
-    out.flush();
-    return out ? 0 : 2;
+    return Written(out, err);
 }
 
 } // namespace cli

@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"binary", "--control", "0:0.99999:0.00001", "--n", "1:6:1", "--power", "80"},
                 "more than 1000000 rows"},
         BadCase{"PowerNotInTable", {"binary", "--power", "85"}, "--quantiles exact"},
+        BadCase{"PowerTooNearZero",
+                {"binary", "--power", "1e-300", "--quantiles", "exact"},
+                "--power 1e-300: too near 0 or 100 for its normal quantile"},
         BadCase{"SigNotInTable", {"binary", "--sig", "2.5"}, "--quantiles exact"},
         BadCase{"PowerNotNumber", {"binary", "--power", "high"}, "'high' is not a number"},
         BadCase{"PowerNan", {"binary", "--power", "nan"}, "is not a number"},
@@ -117,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "strictly between 0 and 100"},
         BadCase{"SigTiny",
                 {"binary", "--sig", "4.9e-324", "--quantiles", "exact"},
-                "strictly between 0 and 100"},
+                "too near 0 or 100"},
         BadCase{"NNotWhole", {"binary", "--control", "0.2", "--n", "10.5"}, "whole numbers"},
         BadCase{"NZero", {"binary", "--control", "0.2", "--n", "0"}, "whole numbers"},
         BadCase{"NHuge", {"binary", "--control", "0.2", "--n", "1e16"}, "whole numbers"},
@@ -297,6 +300,21 @@ TEST(Explain, SentenceAndFormula) {
     EXPECT_NE(md.out.find("Φ((\\|0.2 − 0.3\\|·√200"), std::string::npos) << md.out;
 }
 
+TEST(Explain, NegativeZBetaAndNoDifference) {
+    // A power below one half has a negative zβ, written as a subtraction.
+    const Output low = RunCli({"continuous", "--difference", "1", "--sd", "1", "--power", "40",
+                               "--quantiles", "exact", "--explain"});
+    ASSERT_EQ(low.status, 0) << low.err;
+    EXPECT_NE(low.out.find("n = 2·(1.95996 − 0.253347)²"), std::string::npos) << low.out;
+    EXPECT_EQ(low.out.find("+ -"), std::string::npos) << low.out;
+    const Output none =
+        RunCli({"continuous", "--sd", "1", "--n", "1", "--power", "80", "--sig", "1", "--explain"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.out.find("which does not exceed zα²/4 = 1.6641, with a two-sided test"),
+              std::string::npos)
+        << none.out;
+}
+
 TEST(HelpAndVersion, ExitZero) {
     const Output help = RunCli({"--help"});
     EXPECT_EQ(help.status, 0);
@@ -305,6 +323,17 @@ TEST(HelpAndVersion, ExitZero) {
     const Output version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("vantorel-cli ", 0), 0u);
+}
+
+TEST(Output, AWriteThatFailsIsReported) {
+    for (const std::vector<std::string_view>& args :
+         {std::vector<std::string_view>{"binary", "--control", "0.2", "--intervention", "0.3"},
+          std::vector<std::string_view>{"--help"}, std::vector<std::string_view>{"--version"}}) {
+        std::ostringstream out, err;
+        out.setstate(std::ios::badbit);
+        EXPECT_EQ(cli::Run(args, 1033, out, err), 2) << args[0];
+        EXPECT_EQ(err.str(), "vantorel-cli: the output could not be written\n");
+    }
 }
 
 TEST(Values, EqualsFormAndNegativeValues) {
