@@ -252,9 +252,13 @@ void Main::SetTabOrder() {
 }
 
 void Main::WireEvents() {
-    for (const Ctl field : {Ctl::txtAve, Ctl::txtICC, Ctl::txtsd, Ctl::txtControl, Ctl::txtInter}) {
-        connect(static_cast<QLineEdit*>(control(field)), &QLineEdit::textChanged, this,
-                [this, field] { m_form.Change(field); });
+    // Every text field raises its Change; the form decides which have a handler.
+    for (const ControlRow& row : Controls()) {
+        if (row.kind == Kind::TextField) {
+            const Ctl field = row.name;
+            connect(static_cast<QLineEdit*>(control(field)), &QLineEdit::textChanged, this,
+                    [this, field] { m_form.Change(field); });
+        }
     }
     const auto onPick = [this](Ctl list, void (MainForm::*handler)()) {
         connect(static_cast<QComboBox*>(control(list)), &QComboBox::activated, this,
