@@ -160,15 +160,16 @@ windows_build_qt() {
 }
 
 # GoogleTest for Windows, from Debian's source of it (package googletest),
-# installed into the build tree. Prints its CMake package folder.
+# installed into the build tree. Prints its CMake package folder; what the
+# build says goes to standard error.
 windows_gtest() {
     local dir=$VANTOREL_ROOT/build/windows-gtest
     if [ ! -e "$dir/install/.complete" ]; then
         cmake -S /usr/src/googletest -B "$dir/build" -G Ninja -Wno-dev \
             -DCMAKE_TOOLCHAIN_FILE="$VANTOREL_ROOT/cmake/mingw-w64-x86_64.cmake" \
-            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$dir/install" >/dev/null
-        cmake --build "$dir/build" -j "$(njobs)" >/dev/null
-        cmake --install "$dir/build" >/dev/null
+            -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$dir/install" >&2 || return 1
+        cmake --build "$dir/build" -j "$(njobs)" >&2 || return 1
+        cmake --install "$dir/build" >&2 || return 1
         touch "$dir/install/.complete"
     fi
     printf '%s\n' "$dir/install/lib/cmake/GTest"
