@@ -83,11 +83,11 @@ RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-tur
 
 # Packages for scripts/test. libclang-rt-dev is the runtime (libFuzzer, the
 # sanitizers) of the default clang, the one that `clang` installs, on every
-# release.
+# release; qt6-wayland lets the Wayland test open the window on Wayland.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format g++-mingw-w64-x86-64 xvfb xauth xdotool xclip x11-utils
     imagemagick desktop-file-utils appstream dpkg-dev file time groff-base openbox weston xwayland
-    fonts-liberation)
+    qt6-wayland fonts-liberation)
 
 # Parallel jobs for builds and tests: VANTOREL_JOBS, or one per processor.
 njobs() { echo "${VANTOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
