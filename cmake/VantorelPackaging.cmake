@@ -66,6 +66,10 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4)")
 endif()
 
+# Where a Wayland desktop runs no XWayland, the window opens through Qt's
+# Wayland plugin.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
+
 # A source package made from a developer's tree leaves out builds and history.
 set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_IGNORE_FILES "/build/" "/\\\\.git/" "/\\\\.cache/")

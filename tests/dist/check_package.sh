@@ -45,4 +45,5 @@ names=$(tr ',|' '\n\n' <<<"$depends" | awk 'NF { print $1 }')
 for lib in libqt6widgets6 libqt6gui6 libqt6core6; do
     grep -Eqx "${lib}(t64)?" <<<"$names" || fail "Depends does not name $lib: $depends"
 done
+[ "$(field Suggests)" = qt6-wayland ] || fail "Suggests is not qt6-wayland: $(field Suggests)"
 exit $status
