@@ -180,9 +180,16 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
                         g(1 - p1) + " + " + x(p2) + "·" + g(1 - p2) + ")) = Φ(" + zb +
                         ") = " + g(row.achievedPowerPercent.value_or(0)) + "%";
         } else {
-            e.formula = std::string("power = Φ(|") + x(*row.difference) + "/" + x(row.sd) +
-                        "|·√((" + g(n) + " − " + za + "²/4)/2) − " + za + ") = Φ(" + zb +
-                        ") = " + g(row.achievedPowerPercent.value_or(0)) + "%";
+            // Up to zα²/4 participants the formula's root has nothing under
+            // it: the power is that of the test alone.
+            e.formula = n <= row.zAlpha * row.zAlpha / 4
+                            ? std::string("power = Φ(−zα) = Φ(") + zb +
+                                  ") = " + g(row.achievedPowerPercent.value_or(0)) +
+                                  "%, as n = " + g(n) +
+                                  " does not exceed zα²/4 = " + g(row.zAlpha * row.zAlpha / 4)
+                            : std::string("power = Φ(|") + x(*row.difference) + "/" + x(row.sd) +
+                                  "|·√((" + g(n) + " − " + za + "²/4)/2) − " + za + ") = Φ(" + zb +
+                                  ") = " + g(row.achievedPowerPercent.value_or(0)) + "%";
         }
         e.sentence = who(n) + give(n) + reached + "% power to detect " +
                      what(binary ? row.intervention : row.difference) + tail;

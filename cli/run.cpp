@@ -48,7 +48,8 @@ int Run(const std::vector<std::string_view>& args, std::int32_t languageId, std:
     const Request& request = std::get<Request>(parsed);
 
     // Every row is checked before the first is written, so a refusal leaves
-    // nothing half-written. Tables up to kKeptRows rows are kept from the
+    // nothing half-written. Tables of up to kKeptRows combinations (twice as
+    // many rows where a proportion is found on both sides) are kept from the
     // first pass; larger ones are made again in the second.
     constexpr std::size_t kKeptRows = 100'000;
     Evaluator evaluator(request, languageId);

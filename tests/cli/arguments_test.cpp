@@ -313,6 +313,14 @@ TEST(Explain, NegativeZBetaAndNoDifference) {
     EXPECT_NE(none.out.find("which does not exceed zα²/4 = 1.6641, with a two-sided test"),
               std::string::npos)
         << none.out;
+    // So few that only the test's own level is left: no root of a negative.
+    const Output tiny = RunCli(
+        {"continuous", "--difference", "1", "--sd", "1", "--n", "1", "--sig", "1", "--explain"});
+    ASSERT_EQ(tiny.status, 0) << tiny.err;
+    EXPECT_NE(tiny.out.find("power = Φ(−zα) = Φ(-2.58) = 0.494002%, as n = 1 does not exceed "
+                            "zα²/4 = 1.6641"),
+              std::string::npos)
+        << tiny.out;
 }
 
 TEST(HelpAndVersion, ExitZero) {
