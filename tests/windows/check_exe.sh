@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# check_exe.sh PROGRAM.exe VERSION: the packaged program is one 64-bit
+# check_exe.sh PROGRAM.exe [VERSION]: a packaged program is one 64-bit
 # executable that imports Windows' own DLLs only (no MinGW run-time, no Qt
-# DLL), and carries the icon and the version information Explorer shows.
+# DLL). With VERSION it also carries the icon and the version information
+# Explorer shows.
 set -euo pipefail
 exe=$1
-version=$2
+version=${2:-}
 status=0
 fail() { echo "FAIL: $*"; status=1; }
 
@@ -12,8 +13,21 @@ headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 grep -q '^Magic.*020b' <<<"$headers" || fail "$exe is not a 64-bit (PE32+) executable"
 dlls=$(sed -n 's/^\tDLL Name: //p' <<<"$headers")
 echo "imports: $(tr '\n' ' ' <<<"$dlls")"
-if grep -iE '^(lib|qt6|msvcp|vcruntime)' <<<"$dlls"; then
-    fail "imports a DLL that Windows does not have"
+# The DLLs of every Windows 10 and 11; anything else would have to be shipped.
+system='advapi32 authz bcrypt comctl32 comdlg32 crypt32 d2d1 d3d9 d3d11 d3d12 dcomp
+    dwmapi dwrite dxgi gdi32 imm32 kernel32 mpr msvcrt netapi32 ntdll ole32 oleaut32
+    rpcrt4 setupapi shcore shell32 shlwapi user32 userenv uxtheme version winmm ws2_32
+    wtsapi32'
+while IFS= read -r dll; do
+    base=$(tr '[:upper:]' '[:lower:]' <<<"${dll%.[dD][lL][lL]}")
+    case $base in
+    api-ms-win-*) continue ;;
+    esac
+    grep -qw -- "$base" <<<"$system" || fail "imports $dll, which is not one of Windows' own DLLs"
+done <<<"$dlls"
+if [ -z "$version" ]; then
+    [ $status = 0 ] && echo "$exe: 64-bit, system DLLs only"
+    exit $status
 fi
 
 # Resource types by number: 3 icon images, 14 the icon group, 16 the version.
