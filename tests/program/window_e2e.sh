@@ -147,38 +147,9 @@ expect_property '_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x6, 0xa,'
 expect_property 'program specified minimum size: 686 by 520'
 expect_property 'program specified maximum size: 686 by 520'
 
-# Places inside the window: the middle of each control (pixels).
+# A click at X Y of the window (layout pixels).
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
-click_field() {
-    case $1 in
-    txtControl) click 258 358 ;;
-    txtInter) click 258 387 ;;
-    txtAve) click 258 294 ;;
-    txtICC) click 570 294 ;;
-    txtNum) click 258 423 ;;
-    txtNumClusters) click 258 459 ;;
-    *) fail "no place for $1" ;;
-    esac
-}
-type_into() {
-    click_field "$1"
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 20 "$2"
-}
-calculate() { click 592 334; }
-
-# Reads a field through the clipboard, retrying briefly while it settles.
-expect_field() {
-    local field=$1 expected=$2 actual=
-    for _ in $(seq 30); do
-        click_field "$field"
-        xdotool key --clearmodifiers ctrl+a ctrl+c
-        actual=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
-        [ "$actual" = "$expected" ] && return 0
-        sleep 0.1
-    done
-    fail "$field reads '$actual', expected '$expected'"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/fields.sh"
 
 # The worked example: the focus starts in txtControl.
 xdotool type --delay 20 "0.2"

@@ -81,39 +81,14 @@ start() {
     oy=${box#*+}
 }
 
-# Places inside the client area: the middle of each control (pixels).
+# A click at X Y of the client area (layout pixels).
 click() {
     xdotool mousemove --window "$desk" $((ox + $1)) $((oy + $2)) click 1
     sleep 0.1
 }
-click_field() {
-    case $1 in
-    txtControl) click 258 358 ;;
-    txtInter) click 258 387 ;;
-    txtNum) click 258 423 ;;
-    *) fail "no place for $1" ;;
-    esac
-}
-type_into() {
-    click_field "$1"
-    xdotool key --clearmodifiers ctrl+a
-    xdotool type --delay 30 "$2"
-}
-calculate() { click 592 334; }
-
-# Reads a field through the clipboard, which Wine shares with X.
-expect_field() {
-    local field=$1 expected=$2 actual=
-    for _ in $(seq 30); do
-        click_field "$field"
-        xdotool key --clearmodifiers ctrl+a ctrl+c
-        sleep 0.1
-        actual=$(timeout 2 xclip -o -selection clipboard 2>/dev/null || true)
-        [ "$actual" = "$expected" ] && return 0
-        sleep 0.1
-    done
-    fail "$field reads '$actual', expected '$expected'"
-}
+# Wine's key handling wants a little more time between keys.
+TYPE_DELAY=30
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/fields.sh"
 
 # The windows titled TITLE, one a line.
 windows_titled() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true; }
