@@ -151,6 +151,19 @@ expect_property 'program specified maximum size: 686 by 520'
 click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/fields.sh"
 
+# expect_ended AFTER: the program ends within ten seconds of AFTER, with status 0.
+expect_ended() {
+    for _ in $(seq 100); do
+        kill -0 "$program_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$program_pid" 2>/dev/null && fail "the program still runs after $1"
+    local status=0
+    wait "$program_pid" || status=$?
+    program_pid=
+    [ "$status" = 0 ] || fail "the program ended with status $status after $1"
+}
+
 # The worked example: the focus starts in txtControl.
 xdotool type --delay 20 "0.2"
 expect_field txtControl 0.2
@@ -168,11 +181,7 @@ if [ -n "$wm" ]; then
             fail "Alt+F4 asked for the exit confirmation"
         sleep 0.1
     done
-    kill -0 "$program_pid" 2>/dev/null && fail "the program still runs after Alt+F4 under $wm"
-    status=0
-    wait "$program_pid" || status=$?
-    program_pid=
-    [ "$status" = 0 ] || fail "the program ended with status $status after Alt+F4"
+    expect_ended "Alt+F4 under $wm"
     echo "$wm: Alt+F4 ended the program with status 0"
     exit 0
 fi
@@ -198,14 +207,6 @@ box=$(timeout 10 xdotool search --sync --onlyvisible --name '^Exit Program$' | h
     fail "no exit confirmation appeared"
 xdotool windowfocus --sync "$box"
 xdotool key Return
-for _ in $(seq 100); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$program_pid" 2>/dev/null && fail "the program still runs after Yes"
-status=0
-wait "$program_pid" || status=$?
-program_pid=
-[ "$status" = 0 ] || fail "the program ended with status $status"
+expect_ended Yes
 echo "exit: Yes ended the program with status 0"
 echo "screenshots in $artifacts"
