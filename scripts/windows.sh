@@ -191,11 +191,12 @@ windows_qt_attributions() {
     # (Qt Test is built for the tests only: the programs do not contain it.)
     mapfile -t files < <(find "$src/src" -name qt_attribution.json -not -path '*/src/testlib/*' |
         LC_ALL=C sort)
-    printf '%s\n' "Third-party parts of Qt @QT_VERSION@ in vantorel.exe" \
-        "=================================================" "" \
-        "Qt's source names these parts of other projects, with their licences, in the" \
-        "modules that vantorel.exe is linked with (Qt Core, Qt Gui, Qt Widgets and" \
-        "their plugins). Each is listed with the folder of Qt's source it is in." "" ""
+    printf '%s\n' "Third-party parts of Qt in vantorel.exe" \
+        "=======================================" "" \
+        "The source of Qt @QT_VERSION@ names these parts of other projects, with their" \
+        "licences, in the modules that vantorel.exe is linked with (Qt Core, Qt Gui," \
+        "Qt Widgets and their plugins). Each is listed with the folder of Qt's source" \
+        "it is in." "" ""
     awk -v root="$src/" -v usedList="$used" '
         BEGIN {
             # Every used file, and every folder above one.
