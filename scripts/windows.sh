@@ -5,10 +5,11 @@
 # scripts/package-windows; not run.
 
 # Packages for cross-building, packaging and running under Wine. dpkg-dev
-# unpacks the Qt source package; locales holds what localedef compiles.
+# unpacks the Qt source package; locales holds what localedef compiles; python3
+# reads the Qt source's attribution files.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix googletest dpkg-dev nsis zip unzip
     wine wine64 fonts-wine fonts-liberation fontconfig locales xvfb xauth xdotool xclip x11-utils
-    imagemagick)
+    imagemagick python3)
 
 # The Qt the program links: the host's version, so that its moc, rcc and uic
 # serve the cross build too.
@@ -56,7 +57,7 @@ windows_qt_prefix() {
     version=$(windows_qt_version)
     digest=$({
         printf '%s\n' "$version"
-        declare -f windows_qt_attributions
+        cat "$VANTOREL_ROOT/dist/windows/qt-attributions.py"
         windows_qt_options
         cat "$VANTOREL_ROOT/cmake/mingw-w64-x86_64.cmake"
         x86_64-w64-mingw32-g++-posix --version | head -n 1
@@ -154,7 +155,7 @@ windows_build_qt() {
             }'
         [ "${PIPESTATUS[0]}" -eq 0 ] || { grep -m 20 -B 2 -A 10 'FAILED\|error:' build.log; exit 1; }
         cmake --install build >/dev/null || exit 1
-        windows_qt_attributions "$(cd "$src" && pwd)" build \
+        python3 "$VANTOREL_ROOT/dist/windows/qt-attributions.py" "$src" build \
             >"$prefix/qt-third-party.txt" || exit 1
     ); then
         rm -rf "$work" "$prefix"
@@ -164,101 +165,6 @@ windows_build_qt() {
     rm -rf "$work"
     touch "$prefix/.complete"
     say "Qt for Windows built in $((SECONDS - start)) s"
-}
-
-# Prints the third-party parts of Qt that the build in BUILD used, with
-# their licences. Qt's source names them in qt_attribution.json files, an
-# entry for each part, most with the files it is in. A file counts as used
-# when the build compiled or included it (ninja's dependency log) or named it
-# as an input (build.ninja, for resources). An entry is printed when one of
-# its files, or its folder where it names none, was used; an entry of a
-# folder under src/3rdparty is printed whenever that folder was used, so as
-# not to miss a part whose files are named loosely.
-windows_qt_attributions() {
-    local src=$1 build=$2 used
-    used=$(mktemp) || return 1
-    { ninja -C "$build" -t deps | awk '/^    / { print $1 }'
-      grep -o "$src/[^ :|]*" "$build/build.ninja"
-    } | awk -v build="$(cd "$build" && pwd)" '
-        # Absolute, without "." and ".." steps.
-        {
-            path = $0 ~ /^\// ? $0 : build "/" $0
-            while (gsub(/\/\.\//, "/", path)) {}
-            while (sub(/\/[^\/]+\/\.\.\//, "/", path)) {}
-            print path
-        }' | LC_ALL=C sort -u >"$used" || { rm -f "$used"; return 1; }
-    local files=()
-    # (Qt Test is built for the tests only: the programs do not contain it.)
-    mapfile -t files < <(find "$src/src" -name qt_attribution.json -not -path '*/src/testlib/*' |
-        LC_ALL=C sort)
-    printf '%s\n' "Third-party parts of Qt in vantorel.exe" \
-        "=======================================" "" \
-        "The source of Qt @QT_VERSION@ names these parts of other projects, with their" \
-        "licences, in the modules that vantorel.exe is linked with (Qt Core, Qt Gui," \
-        "Qt Widgets and their plugins). Each is listed with the folder of Qt's source" \
-        "it is in." "" ""
-    awk -v root="$src/" -v usedList="$used" '
-        BEGIN {
-            # Every used file, and every folder above one.
-            while ((getline path < usedList) > 0) {
-                used[path] = 1
-                while (sub(/\/[^\/]*$/, "", path) && !(path in used)) used[path] = 1
-            }
-            close(usedList)
-        }
-        function keep() {
-            gsub(/\\"/, "\"", value)
-            if (key == "Name") name = value
-            else if (key == "QtUsage") usage = value
-            else if (key == "License") licence = value
-            else if (key == "Copyright") copyright = value
-            else if (key == "LicenseFile") licenceFile = licenceFile value "\n"
-            else listed = value   # Files or Path: the last one names the files
-        }
-        function wanted(folder,   n, i, words, any) {
-            if (listed == "") return folder in used
-            n = split(listed, words, /[ ,]+/)
-            for (i = 1; i <= n; i++) if (words[i] != "" && (folder "/" words[i]) in used) return 1
-            return index(folder, root "3rdparty/") == 1 && folder in used
-        }
-        function entry(   folder, f, line, n, i, names) {
-            folder = FILENAME; sub(/\/qt_attribution\.json$/, "", folder)
-            if (name != "" && wanted(folder)) {
-                printf "%s (%s)\n", name, substr(folder, length(root) + 1)
-                if (usage != "") printf "  %s\n", usage
-                if (licence != "") printf "  Licence: %s\n", licence
-                if (copyright != "") { gsub(/\n/, "\n    ", copyright); printf "  %s\n", copyright }
-                n = split(licenceFile, names, "\n")
-                for (i = 1; i <= n; i++) {
-                    f = folder "/" names[i]
-                    if (names[i] == "" || (f in shown)) continue
-                    shown[f] = 1
-                    printf "\n  --- %s ---\n", names[i]
-                    while ((getline line < f) > 0) print "  " line
-                    close(f)
-                }
-                printf "\n\n"
-            }
-            name = usage = licence = copyright = licenceFile = listed = ""
-        }
-        # A value may run over several lines, up to its closing quote.
-        open {
-            if ($0 ~ /"[ \t]*,?[ \t]*$/) { open = 0; sub(/"[ \t]*,?[ \t]*$/, "") }
-            value = value "\n" $0
-            if (!open) keep()
-            next
-        }
-        /^[ \t]*}/ { entry(); next }
-        /^[ \t]*"(Name|QtUsage|License|Copyright|LicenseFile|Files|Path)"[ \t]*:[ \t]*"/ {
-            key = $0; sub(/^[ \t]*"/, "", key); sub(/".*/, "", key)
-            value = $0; sub(/^[^:]*:[ \t]*"/, "", value)
-            open = value !~ /"[ \t]*,?[ \t]*$/
-            if (!open) { sub(/"[ \t]*,?[ \t]*$/, "", value); keep() }
-            next
-        }' "${files[@]}" | sed 's/[ \t]*$//'
-    local status=${PIPESTATUS[0]}
-    rm -f "$used"
-    return "$status"
 }
 
 # GoogleTest for Windows, from Debian's source of it (package googletest),
