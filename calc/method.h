@@ -24,6 +24,14 @@ constexpr bool IsBinaryFamily(std::string_view methodText) {
     return methodText.find("binary") != std::string_view::npos;
 }
 
+// Whether a method compares proportions, and whether it counts clusters.
+constexpr bool IsBinary(Method m) {
+    return m == Method::BinaryOutcome || m == Method::ClusterBinary;
+}
+constexpr bool IsCluster(Method m) {
+    return m == Method::ClusterBinary || m == Method::ClusterContinuous;
+}
+
 constexpr Method RecogniseMethod(std::string_view methodText) {
     if (methodText == kBinaryOutcome) {
         return Method::BinaryOutcome;

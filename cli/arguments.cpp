@@ -12,6 +12,8 @@
 
 namespace cli {
 
+using calc::IsBinary;
+using calc::IsCluster;
 using calc::Method;
 
 namespace {
@@ -66,13 +68,6 @@ constexpr std::array<std::string_view, 4> kMethodNames = {"binary", "continuous"
                                                           "cluster-continuous"};
 constexpr std::array<Method, 4> kMethods = {Method::BinaryOutcome, Method::ContinuousOutcome,
                                             Method::ClusterBinary, Method::ClusterContinuous};
-
-bool IsCluster(Method m) {
-    return m == Method::ClusterBinary || m == Method::ClusterContinuous;
-}
-bool IsBinary(Method m) {
-    return m == Method::BinaryOutcome || m == Method::ClusterBinary;
-}
 
 std::string Q(std::string_view value) {
     std::string quoted = "'";

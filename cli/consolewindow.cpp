@@ -6,8 +6,8 @@ using calc::Ctl;
 using calc::Method;
 
 void ConsoleWindow::ShowLayout(Method method) {
-    const bool binary = method == Method::BinaryOutcome || method == Method::ClusterBinary;
-    const bool cluster = method == Method::ClusterBinary || method == Method::ClusterContinuous;
+    const bool binary = calc::IsBinary(method);
+    const bool cluster = calc::IsCluster(method);
     ShowOrHide(Ctl::txtControl, true);
     ShowOrHide(Ctl::txtNum, true);
     ShowOrHide(Ctl::txtInter, binary);

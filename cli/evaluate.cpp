@@ -15,19 +15,14 @@
 namespace cli {
 
 using calc::Ctl;
+using calc::IsBinary;
+using calc::IsCluster;
 using calc::Method;
 
 namespace {
 
 constexpr std::array<Ctl, kInputCount> kFieldOf = {Ctl::txtControl, Ctl::txtInter, Ctl::txtControl,
                                                    Ctl::txtsd,      Ctl::txtAve,   Ctl::txtICC};
-
-bool IsBinary(Method m) {
-    return m == Method::BinaryOutcome || m == Method::ClusterBinary;
-}
-bool IsCluster(Method m) {
-    return m == Method::ClusterBinary || m == Method::ClusterContinuous;
-}
 
 std::string_view WindowMethodText(Method m) {
     return calc::kMethodTexts[static_cast<std::size_t>(m)];

@@ -4,22 +4,16 @@
 #include "textutil.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 
 namespace cli {
 
+using calc::IsBinary;
+using calc::IsCluster;
 using calc::Method;
 
 namespace {
-
-bool IsBinary(Method m) {
-    return m == Method::BinaryOutcome || m == Method::ClusterBinary;
-}
-bool IsCluster(Method m) {
-    return m == Method::ClusterBinary || m == Method::ClusterContinuous;
-}
 
 // One cell before it is written: a string, a number to write exactly (an
 // input or a whole number) or a computed number, or nothing.
@@ -50,16 +44,6 @@ std::string_view QuantilesName(Quantiles q) {
 }
 std::string_view RoundingName(Rounding r) {
     return r == Rounding::Up ? "up" : "nearest";
-}
-
-// Two decimals, for a power in a sentence ("79.98").
-std::string TwoDecimals(double value, char mark) {
-    char buffer[64];
-    const auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    std::string s(buffer, ec == std::errc() ? end : buffer);
-    std::replace(s.begin(), s.end(), '.', mark);
-    return s;
 }
 
 } // namespace

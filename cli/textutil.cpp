@@ -101,6 +101,13 @@ std::string Significant(double value, char mark) {
     return WithMark(std::string(buffer, result.ec == std::errc() ? result.ptr : buffer), mark);
 }
 
+std::string TwoDecimals(double value, char mark) {
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    return WithMark(std::string(buffer, ec == std::errc() ? end : buffer), mark);
+}
+
 std::string Quoted(std::string_view value) {
     constexpr std::size_t kMost = 40;
     bool cut = false;

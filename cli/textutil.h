@@ -20,6 +20,9 @@ std::string Shortest(double value, char mark = '.');
 // `mark`; plain from 10^-4 to 10^15, with an exponent beyond.
 std::string Significant(double value, char mark = '.');
 
+// `value` with two decimals ("79.98"), with `mark`: a power in a sentence.
+std::string TwoDecimals(double value, char mark = '.');
+
 // A value as a message quotes it: control characters as \xNN, at most 40
 // bytes (cut at a character boundary, "..." added), and in double quotes when
 // it is empty or holds a blank.
