@@ -12,9 +12,6 @@ namespace calc {
 
 namespace {
 
-// Plain results from here on are refused rather than written in another form.
-constexpr double kLargestPlainResult = 1e15;
-
 constexpr std::string_view kDivideByZero = "Divide by zero";
 constexpr std::string_view kAveAtLeastOne = "Average cluster size must be at least 1!";
 constexpr std::string_view kIccRange = "ICC must be a number between 0 and 1!";

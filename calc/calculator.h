@@ -21,6 +21,9 @@ namespace calc {
 // line gives it for its own results too.
 inline constexpr std::string_view kTooLargeMessage = "The sample size is too large to calculate!";
 
+// Plain results from here on are refused rather than written in another form.
+inline constexpr double kLargestPlainResult = 1e15;
+
 class Calculator {
 public:
     // The window must outlive the calculator.

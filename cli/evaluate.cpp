@@ -33,9 +33,7 @@ std::string PercentText(double percent) {
     return Shortest(percent) + "%";
 }
 
-// Largest sizes the window writes: plain sizes below 10^15; for clusters
-// 2 × n and n × design effect in 32 bits.
-constexpr double kLargestPlain = 1e15;
+// For clusters the window holds 2 × n and n × design effect in 32 bits.
 constexpr double kLargestLong = std::numeric_limits<std::int32_t>::max();
 
 } // namespace
@@ -196,7 +194,8 @@ std::optional<std::string> Evaluator::Evaluate(std::size_t k, std::vector<Row>& 
             return std::nullopt;
         }
         const double n = round(row.nFractional);
-        if (!std::isfinite(n) || n >= kLargestPlain || (cluster && n > kLargestLong / 2)) {
+        if (!std::isfinite(n) || n >= calc::kLargestPlainResult ||
+            (cluster && n > kLargestLong / 2)) {
             return refusal(calc::kTooLargeMessage, Ctl::txtControl);
         }
         row.nPerGroup = n;
