@@ -37,27 +37,36 @@ double SignificanceCriticalValue(std::string_view significanceText) {
     return 0;
 }
 
-double BinaryGroupSize(double p1, double p2, std::string_view powerText,
-                       std::string_view significanceText) {
-    const double zBeta = PowerCriticalValue(powerText);
-    const double zAlpha = SignificanceCriticalValue(significanceText);
+double BinaryGroupFraction(double p1, double p2, double zAlpha, double zBeta) {
     const double d = p1 - p2;
     const double pbar = (p2 + p1) / 2;
     const double a = std::sqrt((1 - pbar) * (pbar + pbar)) * zAlpha;
     const double b = std::sqrt((1 - p2) * p2 + (1 - p1) * p1) * zBeta;
-    const double x = Square(b + a) / (d * d);
-    return RoundHalfEven(x);
+    if (b + a < 0) {
+        return 0;
+    }
+    return Square(b + a) / (d * d);
+}
+
+double ContinuousGroupFraction(double difference, double sd, double zAlpha, double zBeta) {
+    const double r = difference / sd;
+    const double sum = zBeta + zAlpha < 0 ? 0 : zBeta + zAlpha;
+    const double t1 = (2 * Square(sum)) / (r * r);
+    const double t2 = (zAlpha * zAlpha) / 4;
+    return t2 + t1;
+}
+
+double BinaryGroupSize(double p1, double p2, std::string_view powerText,
+                       std::string_view significanceText) {
+    return RoundHalfEven(BinaryGroupFraction(p1, p2, SignificanceCriticalValue(significanceText),
+                                             PowerCriticalValue(powerText)));
 }
 
 double ContinuousGroupSize(double difference, double sd, std::string_view powerText,
                            std::string_view significanceText) {
-    const double zBeta = PowerCriticalValue(powerText);
-    const double zAlpha = SignificanceCriticalValue(significanceText);
-    const double r = difference / sd;
-    const double t1 = (2 * Square(zBeta + zAlpha)) / (r * r);
-    const double t2 = (zAlpha * zAlpha) / 4;
-    const double x = t2 + t1;
-    return RoundHalfEven(x);
+    return RoundHalfEven(ContinuousGroupFraction(difference, sd,
+                                                 SignificanceCriticalValue(significanceText),
+                                                 PowerCriticalValue(powerText)));
 }
 
 double ClusterGroupSize(std::int32_t n, std::int32_t ave, double icc) {

@@ -28,6 +28,14 @@ double PowerCriticalValue(std::string_view powerText);
 // zα for a two-sided significance text of kSignificanceTexts; 0 for any other text.
 double SignificanceCriticalValue(std::string_view significanceText);
 
+// Participants per group before rounding, for any critical values zα and zβ.
+// Where zβ is so low that the level alone reaches the power (a sum of the
+// weighted values below 0), no participant is needed for that term: 0 for
+// proportions, zα²/4 alone for means. With the critical values above the
+// sum is never below 0.
+double BinaryGroupFraction(double p1, double p2, double zAlpha, double zBeta);
+double ContinuousGroupFraction(double difference, double sd, double zAlpha, double zBeta);
+
 // Participants per group to compare proportions p1 and p2, rounded half to
 // even. p1 != p2 and both in [0, 1] are the caller's to ensure; otherwise the
 // result may be infinite or NaN.

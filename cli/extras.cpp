@@ -9,36 +9,12 @@ namespace cli {
 
 namespace {
 
-constexpr double Square(double x) {
-    return x * x;
-}
-
 // Root finding reports its failures by its result, never by throwing.
 using RootPolicy = boost::math::policies::policy<
     boost::math::policies::domain_error<boost::math::policies::ignore_error>,
     boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
 
 } // namespace
-
-double BinaryFractional(double p1, double p2, CriticalValues z) {
-    // The window's steps, in its order.
-    const double d = p1 - p2;
-    const double pbar = (p2 + p1) / 2;
-    const double a = std::sqrt((1 - pbar) * (pbar + pbar)) * z.alpha;
-    const double b = std::sqrt((1 - p2) * p2 + (1 - p1) * p1) * z.beta;
-    if (b + a < 0) {
-        return 0;
-    }
-    return Square(b + a) / (d * d);
-}
-
-double ContinuousFractional(double difference, double sd, CriticalValues z) {
-    const double r = difference / sd;
-    const double sum = z.beta + z.alpha < 0 ? 0 : z.beta + z.alpha;
-    const double t1 = (2 * Square(sum)) / (r * r);
-    const double t2 = (z.alpha * z.alpha) / 4;
-    return t2 + t1;
-}
 
 double RoundUp(double x) {
     if (!std::isfinite(x)) {

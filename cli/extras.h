@@ -3,10 +3,12 @@
 // any pair of critical values, rounding up, the power reached with a given
 // size, and the difference a given size can detect.
 //
-// The sizes follow the window's formulas step for step, so with the table
-// constants and rounding to the nearest they give the window's numbers. The
+// The sizes are the window's own formulas, so with the table constants and
+// rounding to the nearest they give the window's numbers. The
 // power is the usual two-proportion (or two-mean) normal approximation that
 // statistics packages use, the far tail left out.
+
+#include "calc/formulas.h"
 
 #include <optional>
 
@@ -17,14 +19,15 @@ struct CriticalValues {
     double beta;  // zβ
 };
 
-// n per group for proportions p1 and p2, not rounded. When zβ is so low that
-// the significance alone reaches the power (zα·√(2p̄q̄) + zβ·√(p1q1 + p2q2)
-// below 0), any size does and the result is 0.
-double BinaryFractional(double p1, double p2, CriticalValues z);
-
-// n per group for a mean difference and a standard deviation, not rounded.
-// With zα + zβ below 0 the difference term is 0 and zα²/4 remains.
-double ContinuousFractional(double difference, double sd, CriticalValues z);
+// n per group for proportions p1 and p2, or for a mean difference and a
+// standard deviation, not rounded: the window's formulas (calc/formulas.h)
+// with these critical values.
+inline double BinaryFractional(double p1, double p2, CriticalValues z) {
+    return calc::BinaryGroupFraction(p1, p2, z.alpha, z.beta);
+}
+inline double ContinuousFractional(double difference, double sd, CriticalValues z) {
+    return calc::ContinuousGroupFraction(difference, sd, z.alpha, z.beta);
+}
 
 // The smallest whole number not below x, where x within a few units in the
 // last place above a whole number counts as that number (so 100 × 1.09,
