@@ -64,10 +64,10 @@ constexpr std::array<OptionInfo, 17> kOptions = {{
     {"--version", Opt::Version, false},
 }};
 
+// In the order of calc::Method.
 constexpr std::array<std::string_view, 4> kMethodNames = {"binary", "continuous", "cluster-binary",
                                                           "cluster-continuous"};
-constexpr std::array<Method, 4> kMethods = {Method::BinaryOutcome, Method::ContinuousOutcome,
-                                            Method::ClusterBinary, Method::ClusterContinuous};
+static_assert(kMethodNames.size() == calc::kMethodTexts.size());
 
 std::string Q(std::string_view value) {
     std::string quoted = "'";
@@ -227,12 +227,7 @@ std::string_view KeyName(Input input) {
 }
 
 std::string_view MethodName(Method method) {
-    for (std::size_t i = 0; i < kMethods.size(); ++i) {
-        if (kMethods[i] == method) {
-            return kMethodNames[i];
-        }
-    }
-    return {};
+    return kMethodNames[static_cast<std::size_t>(method)];
 }
 
 bool Takes(Method method, Input input) {
@@ -351,7 +346,7 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
                           ": binary, continuous, cluster-binary or cluster-continuous"};
     }
     Request request;
-    request.method = kMethods[static_cast<std::size_t>(found - kMethodNames.begin())];
+    request.method = static_cast<Method>(found - kMethodNames.begin());
     const std::string method(*found);
     const bool cluster = IsCluster(request.method);
     const bool binary = IsBinary(request.method);
