@@ -2,12 +2,14 @@
 // refusals and pieces to what their formulas say.
 
 #include "calc/design.h"
+#include "calc/formulas.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <variant>
 
 namespace {
@@ -296,6 +298,368 @@ TEST(ClusterTTest, HasTwoKMinusTwoDegreesOfFreedom) {
     ASSERT_TRUE(std::holds_alternative<Reached>(t));
     EXPECT_NEAR(100 * std::get<Reached>(z).power, 60.9, 0.05);
     EXPECT_NEAR(100 * std::get<Reached>(t).power, 47.7, 0.05);
+}
+
+// ---- refusals
+
+struct Refused {
+    std::string name;
+    Design design;
+    Effect effect;
+    Reason reason = Reason::InvalidInput;
+    double fixedClusters = 0;
+};
+
+std::ostream& operator<<(std::ostream& os, const Refused& r) {
+    return os << r.name;
+}
+
+std::string RefusedName(const testing::TestParamInfo<Refused>& info) {
+    return info.param.name;
+}
+
+class RefusalTest : public testing::TestWithParam<Refused> {};
+
+TEST_P(RefusalTest, GivesItsReason) {
+    const Refused& r = GetParam();
+    const Answer<Size> answer = SolveSize(r.design, r.effect, r.fixedClusters);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(answer));
+    EXPECT_EQ(std::get<Refusal>(answer).reason, r.reason);
+}
+
+Design NonInferior(Design d, double margin) {
+    d.hypothesis = Hypothesis::NonInferiority;
+    d.margin = margin;
+    return d;
+}
+
+Design Equivalent(Design d, double margin) {
+    d.hypothesis = Hypothesis::Equivalence;
+    d.margin = margin;
+    return d;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RefusalTest,
+    testing::Values(
+        Refused{"ZeroSd", Means(), Difference(0.5, 0), Reason::SdNotPositive},
+        Refused{"NegativeSd", Means(), Difference(0.5, -1), Reason::SdNotPositive},
+        Refused{"NegativeSdT", TTest(), Difference(0.5, -1), Reason::SdNotPositive},
+        // At 2 % power the 5 % level alone is enough: the size would be 0.
+        Refused{"PowerTooLowMeans", With(Means(), [](Design& d) { d.power = 0.02; }),
+                Difference(0.5), Reason::PowerTooLow},
+        Refused{"PowerTooLowT", With(TTest(), [](Design& d) { d.power = 0.02; }), Difference(0.5),
+                Reason::PowerTooLow},
+        Refused{"PowerTooLowProportions", With(Binary(), [](Design& d) { d.power = 0.02; }),
+                Proportions(0.2, 0.3), Reason::PowerTooLow},
+        Refused{"EqualProportions", Binary(), Proportions(0.3, 0.3), Reason::NoEffect},
+        Refused{"NoDifference", TTest(), Difference(0), Reason::NoEffect},
+        Refused{"OneSidedWrongWay", With(Means(), [](Design& d) { d.sides = 1; }), Difference(-0.5),
+                Reason::WrongDirection},
+        Refused{"NonInferiorityBeyondMargin", NonInferior(Binary(), 0.1), Proportions(0.8, 0.7),
+                Reason::WrongDirection},
+        Refused{"EquivalenceAtMargin", Equivalent(Means(), 0.5), Difference(0.5),
+                Reason::WrongDirection},
+        Refused{"NoMargin", NonInferior(Means(), 0), Difference(0), Reason::InvalidInput},
+        Refused{"ProportionAboveOne", Binary(), Proportions(0.2, 1.1), Reason::InvalidInput},
+        Refused{"ThreeSides", With(Means(), [](Design& d) { d.sides = 3; }), Difference(0.5),
+                Reason::InvalidInput},
+        Refused{"NoRatio", With(Means(), [](Design& d) { d.ratio = 0; }), Difference(0.5),
+                Reason::InvalidInput},
+        Refused{"EveryoneDropsOut", With(Means(), [](Design& d) { d.dropout = 1; }),
+                Difference(0.5), Reason::InvalidInput},
+        // The window's table has two-sided levels and three powers only.
+        Refused{"TableOneSided",
+                With(Means(),
+                     [](Design& d) {
+                         d.quantiles = Quantiles::Table;
+                         d.sides = 1;
+                     }),
+                Difference(0.5), Reason::InvalidInput},
+        Refused{"TablePower85",
+                With(Means(),
+                     [](Design& d) {
+                         d.quantiles = Quantiles::Table;
+                         d.power = 0.85;
+                     }),
+                Difference(0.5), Reason::InvalidInput},
+        Refused{"TTestOfProportions", With(Binary(), [](Design& d) { d.test = Test::T; }),
+                Proportions(0.2, 0.3), Reason::Unsupported},
+        Refused{"ContinuityOfMeans", With(Means(), [](Design& d) { d.continuity = true; }),
+                Difference(0.5), Reason::Unsupported},
+        Refused{"ContinuityNonInferiority",
+                With(NonInferior(Binary(), 0.1), [](Design& d) { d.continuity = true; }),
+                Proportions(0.8, 0.8), Reason::Unsupported},
+        Refused{"BaselineOfProportions",
+                With(Binary(), [](Design& d) { d.baselineCorrelation = 0.5; }),
+                Proportions(0.2, 0.3), Reason::Unsupported},
+        Refused{"FixedClustersIndividually", Binary(), Proportions(0.2, 0.3), Reason::Unsupported,
+                20},
+        Refused{"FixedClustersWithRatio", With(kCluster20, [](Design& d) { d.ratio = 2; }),
+                Proportions(0.2, 0.3), Reason::Unsupported, 20},
+        Refused{"ClusterWithoutSize", With(kCluster20, [](Design& d) { d.clusterSize = 0; }),
+                Proportions(0.2, 0.3), Reason::InvalidInput}),
+    RefusedName);
+
+// Hemming et al.: k ≤ nρ clusters cannot reach the power at any cluster
+// size; the refusal names the least k that can. n = 293.15, ρ = 0.05: 15.
+TEST(FixedClusters, TooFewNamesTheLeastThatWorks) {
+    const Answer<Size> answer = SolveSize(kCluster20, Proportions(0.2, 0.3), 14);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(answer));
+    EXPECT_EQ(std::get<Refusal>(answer).reason, Reason::TooFewClusters);
+    EXPECT_EQ(std::get<Refusal>(answer).leastClusters, 15);
+    EXPECT_TRUE(std::holds_alternative<Size>(SolveSize(kCluster20, Proportions(0.2, 0.3), 15)));
+}
+
+// Under t the degrees of freedom grow with k, so the least k is searched for.
+TEST(FixedClusters, TooFewUnderTNamesTheLeastThatWorks) {
+    Design d = TTest();
+    d.method = Method::ClusterContinuous;
+    d.icc = 0.05;
+    const Answer<Size> answer = SolveSize(d, Difference(0.5), 3);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(answer));
+    const double least = std::get<Refusal>(answer).leastClusters;
+    EXPECT_TRUE(std::holds_alternative<Size>(SolveSize(d, Difference(0.5), least)));
+    EXPECT_TRUE(std::holds_alternative<Refusal>(SolveSize(d, Difference(0.5), least - 1)));
+}
+
+// ---- every solved size is where the power reaches the target
+
+struct Consistent {
+    std::string name;
+    Design design;
+    Effect effect;
+};
+
+std::ostream& operator<<(std::ostream& os, const Consistent& c) {
+    return os << c.name;
+}
+
+std::string ConsistentName(const testing::TestParamInfo<Consistent>& info) {
+    return info.param.name;
+}
+
+class ConsistencyTest : public testing::TestWithParam<Consistent> {};
+
+// The size before rounding gives the target power exactly, the sizes
+// reported at least the target, and the effect detectable at the size
+// before rounding is the effect solved for: the closed forms, the searches
+// and the powers are one model.
+TEST_P(ConsistencyTest, SizePowerAndEffectAgree) {
+    const Consistent& c = GetParam();
+    const Size s = Solved(c.design, c.effect);
+    const bool cluster = calc::IsCluster(c.design.method);
+    const Given atFraction =
+        cluster ? Given{.clusters1 = s.clusterFraction1, .clusters2 = s.clusterFraction2}
+                : Given{.n1 = s.fraction1, .n2 = s.fraction2};
+    const Answer<Reached> exact = PowerAt(c.design, c.effect, atFraction);
+    ASSERT_TRUE(std::holds_alternative<Reached>(exact));
+    EXPECT_NEAR(std::get<Reached>(exact).power, c.design.power, 1e-9);
+    EXPECT_GE(s.power, c.design.power);
+    EXPECT_FALSE(s.raised);
+
+    const bool binary = calc::IsBinary(c.design.method);
+    const Side side =
+        binary && c.effect.intervention < c.effect.control ? Side::Lower : Side::Upper;
+    const Answer<double> effect = Detectable(c.design, c.effect, atFraction, side);
+    ASSERT_TRUE(std::holds_alternative<double>(effect));
+    const double expected = binary ? c.effect.intervention : c.effect.difference;
+    if (c.design.hypothesis == Hypothesis::Equivalence && !binary) {
+        EXPECT_NEAR(std::get<double>(effect), std::fabs(expected), 1e-7);
+    } else {
+        EXPECT_NEAR(std::get<double>(effect), expected, 1e-7);
+    }
+}
+
+const Design kFarringtonManning = With(NonInferior(Binary(), 0.1), [](Design& d) {
+    d.nullVariance = NullVariance::Restricted;
+    d.alpha = 0.025;
+});
+
+INSTANTIATE_TEST_SUITE_P(
+    Designs, ConsistencyTest,
+    testing::Values(
+        Consistent{"Proportions", Binary(), Proportions(0.2, 0.3)},
+        Consistent{"ProportionsLower", Binary(), Proportions(0.6, 0.45)},
+        Consistent{"ProportionsOneSided", With(Binary(), [](Design& d) { d.sides = 1; }),
+                   Proportions(0.2, 0.3)},
+        Consistent{"ProportionsRatio", With(Binary(), [](Design& d) { d.ratio = 2; }),
+                   Proportions(0.2, 0.3)},
+        Consistent{"Continuity", With(Binary(), [](Design& d) { d.continuity = true; }),
+                   Proportions(0.45, 0.25)},
+        Consistent{"ContinuityRatio",
+                   With(Binary(),
+                        [](Design& d) {
+                            d.continuity = true;
+                            d.ratio = 0.5;
+                        }),
+                   Proportions(0.2, 0.35)},
+        Consistent{"NonInferiorityBlackwelder", NonInferior(Binary(), 0.1), Proportions(0.8, 0.75)},
+        Consistent{"NonInferiorityFarringtonManning", kFarringtonManning, Proportions(0.8, 0.78)},
+        Consistent{"EquivalenceProportions", Equivalent(Binary(), 0.15), Proportions(0.5, 0.55)},
+        Consistent{"EquivalenceFarringtonManning",
+                   With(Equivalent(Binary(), 0.15),
+                        [](Design& d) { d.nullVariance = NullVariance::Restricted; }),
+                   Proportions(0.5, 0.45)},
+        Consistent{"Means", Means(), Difference(1, 2.1)},
+        Consistent{"MeansRatio", With(Means(), [](Design& d) { d.ratio = 3; }), Difference(0.4)},
+        Consistent{"MeansBaseline", With(Means(), [](Design& d) { d.baselineCorrelation = 0.6; }),
+                   Difference(0.5)},
+        Consistent{"NonInferiorityMeans", NonInferior(Means(), 0.5), Difference(-0.1)},
+        Consistent{"EquivalenceMeans", Equivalent(Means(), 0.5), Difference(0.1)},
+        Consistent{"TTestOneSided", With(TTest(), [](Design& d) { d.sides = 1; }), Difference(0.3)},
+        Consistent{"TTestRatio", With(TTest(), [](Design& d) { d.ratio = 2; }), Difference(0.5)},
+        Consistent{"TTestBaseline", With(TTest(), [](Design& d) { d.baselineCorrelation = 0.5; }),
+                   Difference(0.5)},
+        Consistent{"TTestNonInferiority", NonInferior(TTest(), 0.4), Difference(0)},
+        Consistent{"TTestEquivalence", Equivalent(TTest(), 0.5), Difference(0.1)},
+        Consistent{"ClusterProportions", kCluster20, Proportions(0.2, 0.3)},
+        Consistent{"ClusterCv", With(kCluster20, [](Design& d) { d.clusterCv = 0.65; }),
+                   Proportions(0.2, 0.3)},
+        Consistent{"ClusterMeansT",
+                   With(TTest(),
+                        [](Design& d) {
+                            d.method = Method::ClusterContinuous;
+                            d.icc = 0.05;
+                            d.clusterSize = 20;
+                        }),
+                   Difference(0.5)}),
+    ConsistentName);
+
+// ---- the pieces
+
+TEST(Rounding, TreatsAFewUlpsAboveAWholeNumberAsIt) {
+    EXPECT_EQ(RoundUpSize(100 * 1.09), 109);
+    EXPECT_EQ(RoundUpSize(109.0001), 110);
+    EXPECT_EQ(RoundUpSize(2), 2);
+    EXPECT_EQ(RoundUpSize(0.2), 1);
+}
+
+TEST(Rounding, RaisesFewerThanTwoToTwo) {
+    EXPECT_EQ(RaiseToFewest(0).value, 2);
+    EXPECT_TRUE(RaiseToFewest(1).raised);
+    EXPECT_EQ(RaiseToFewest(3).value, 3);
+    EXPECT_FALSE(RaiseToFewest(2).raised);
+}
+
+TEST(Attrition, DividesByTheShareThatStays) {
+    EXPECT_EQ(Recruit(294, 0.15), 346); // not 294 × 1.15 = 338.1
+    EXPECT_EQ(Recruit(294, 0), 294);
+    EXPECT_EQ(Recruit(90, 0.1), 100); // 90 / 0.9 is 100.00000000000001
+}
+
+TEST(Attrition, ClustersLoseParticipantsAndClusters) {
+    Design d = kCluster20;
+    d.dropout = 0.1;
+    d.clusterDropout = 0.2;
+    const Size s = Solved(d, Proportions(0.2, 0.3));
+    EXPECT_EQ(s.clusters1, 29);
+    EXPECT_EQ(s.recruitClusters1, 37);                // ⌈29 / 0.8⌉
+    EXPECT_DOUBLE_EQ(s.recruitClusterSize, 20 / 0.9); // 22.2 per cluster
+    EXPECT_EQ(s.recruitParticipants1, 823);           // ⌈37 × 22.2⌉
+}
+
+TEST(Clusters, RealClusterSizesRoundParticipantsUp) {
+    Design d = kCluster20;
+    d.clusterSize = 20.5;
+    const Size s = Solved(d, Proportions(0.2, 0.3));
+    EXPECT_EQ(s.participants1, std::ceil(s.clusters1 * 20.5));
+    EXPECT_EQ(s.clusters1, std::ceil(293.15128567 * DesignEffect(20.5, 0.05, 0) / 20.5));
+}
+
+// Large clusters: n·DE/m below 2 is raised to 2 clusters per arm, and says so.
+TEST(Clusters, NeverFewerThanTwoPerArm) {
+    Design d = kCluster20;
+    d.clusterSize = 500;
+    d.icc = 0;
+    const Size s = Solved(d, Proportions(0.1, 0.5));
+    EXPECT_EQ(s.clusters1, 2);
+    EXPECT_TRUE(s.raised);
+    EXPECT_EQ(s.participants1, 1000);
+}
+
+TEST(Clusters, DesignEffectWithVariableSizes) {
+    EXPECT_DOUBLE_EQ(DesignEffect(20, 0.05, 0), 1.95);
+    EXPECT_DOUBLE_EQ(DesignEffect(20, 0.05, 0.65), 1 + (1.4225 * 20 - 1) * 0.05);
+    EXPECT_FALSE(ClusterSizeFor(293.15, 14, 0.05, 0));
+    EXPECT_EQ(LeastClusters(293.15, 0.05, 0), 15);
+}
+
+// The window's formulas are the designs' at equal groups and the table's
+// constants.
+TEST(WindowFormulas, AreTheDesignsAtEqualGroups) {
+    for (const double p2 : {0.05, 0.3, 0.55, 0.9}) {
+        EXPECT_DOUBLE_EQ(ProportionsFraction(0.2, p2, 1.96, 0.84, 1),
+                         calc::BinaryGroupFraction(0.2, p2, 1.96, 0.84));
+    }
+    for (const double difference : {0.1, 0.5, 2.0}) {
+        EXPECT_DOUBLE_EQ(MeansFraction(difference, 2.1, 2.58, 1.28, 1),
+                         calc::ContinuousGroupFraction(difference, 2.1, 2.58, 1.28));
+    }
+}
+
+// With the table's constants the size is the window's before rounding, and
+// the power it reaches is computed honestly: below the target here.
+TEST(WindowFormulas, TableQuantilesGiveTheWindowsSize) {
+    Design d = Binary();
+    d.quantiles = Quantiles::Table;
+    const Size s = Solved(d, Proportions(0.2, 0.3));
+    EXPECT_DOUBLE_EQ(s.fraction1, calc::BinaryGroupFraction(0.2, 0.3, 1.96, 0.84));
+    EXPECT_EQ(s.n1, 293); // 292.82, where exact quantiles give 293.15
+    EXPECT_LT(s.power, 0.8);
+}
+
+TEST(Continuity, CorrectionAndItsInverse) {
+    for (const double ratio : {0.5, 1.0, 3.0}) {
+        for (const double n : {10.0, 293.15, 5000.0}) {
+            EXPECT_NEAR(ContinuityUncorrected(ContinuityCorrected(n, 0.1, ratio), 0.1, ratio), n,
+                        1e-9 * n);
+        }
+    }
+    EXPECT_EQ(ContinuityUncorrected(1, 0.1, 1), 0); // the correction alone is 10
+}
+
+// Farrington–Manning's closed form is the maximum of the likelihood on the
+// line p2 − p1 = bound, checked by a search along the line.
+TEST(RestrictedProportions, MaximiseTheLikelihoodUnderTheBound) {
+    for (const auto& [p1, p2, bound, ratio] :
+         {std::tuple{0.8, 0.8, -0.1, 1.0}, std::tuple{0.3, 0.35, -0.15, 2.0},
+          std::tuple{0.6, 0.5, 0.1, 0.5}, std::tuple{0.5, 0.5, 0.0, 1.0}}) {
+        const calc::design::Proportions t = RestrictedProportions(p1, p2, bound, ratio);
+        EXPECT_NEAR(t.intervention - t.control, bound, 1e-12);
+        auto logLikelihood = [&](double x1) {
+            const double x2 = x1 + bound;
+            return p1 * std::log(x1) + (1 - p1) * std::log(1 - x1) +
+                   ratio * (p2 * std::log(x2) + (1 - p2) * std::log(1 - x2));
+        };
+        double lo = std::max(0.0, -bound) + 1e-12;
+        double hi = std::min(1.0, 1 - bound) - 1e-12;
+        for (int i = 0; i < 200; ++i) { // golden section: the likelihood is concave
+            const double a = lo + (hi - lo) * 0.381966;
+            const double b = hi - (hi - lo) * 0.381966;
+            (logLikelihood(a) < logLikelihood(b) ? lo : hi) =
+                logLikelihood(a) < logLikelihood(b) ? a : b;
+        }
+        EXPECT_NEAR(t.control, lo, 1e-7) << p1 << " " << p2 << " " << bound << " " << ratio;
+    }
+}
+
+TEST(EffectScales, RelativeRiskAndOddsRatio) {
+    EXPECT_DOUBLE_EQ(*FromRelativeRisk(0.2, 1.5), 0.3);
+    EXPECT_DOUBLE_EQ(*FromOddsRatio(0.2, (0.3 / 0.7) / (0.2 / 0.8)), 0.3);
+    EXPECT_FALSE(FromRelativeRisk(0.6, 2));
+    EXPECT_FALSE(FromOddsRatio(0.2, 0));
+    EXPECT_EQ(*FromOddsRatio(1, 3), 1);
+}
+
+TEST(TTest, SizeIsTheSmallestThatReachesThePower) {
+    for (const double ratio : {1.0, 1.5, 3.0}) {
+        const double n = *TTestSize(0.5, 0.05, 2, 0.8, ratio);
+        auto power = [&](double n1) { return TTestPower(0.5, n1, std::ceil(ratio * n1), 0.05, 2); };
+        EXPECT_GE(power(n), 0.8) << ratio;
+        EXPECT_LT(power(n - 1), 0.8) << ratio;
+    }
+    EXPECT_NEAR(*TTestFraction(0.5, 0.05, 2, 0.8), 63.76576, 1e-5); // R: 63.76576
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+// Speed of the designs beyond the window: one solved size, power or
+// detectable effect per call, for the closed forms and for the searches
+// (the t-test's non-central t, equivalence, cluster t-tests).
+
+#include "calc/design.h"
+
+#include <benchmark/benchmark.h>
+#include <variant>
+
+namespace {
+
+using namespace calc::design;
+
+Design Means(Test test) {
+    Design d;
+    d.method = calc::Method::ContinuousOutcome;
+    d.test = test;
+    return d;
+}
+
+Effect Difference(double difference) {
+    Effect e;
+    e.difference = difference;
+    return e;
+}
+
+// Differences and powers vary from call to call, as rows of a range do.
+double Varied(benchmark::State& state, double from, double to) {
+    static int i = 0;
+    i = (i + 1) % 97;
+    (void)state;
+    return from + (to - from) * i / 97.0;
+}
+
+void SolveBinary(benchmark::State& state) {
+    Design d;
+    Effect e;
+    e.control = 0.2;
+    for (auto _ : state) {
+        e.intervention = Varied(state, 0.25, 0.6);
+        benchmark::DoNotOptimize(SolveSize(d, e));
+    }
+}
+BENCHMARK(SolveBinary);
+
+void SolveMeansZ(benchmark::State& state) {
+    const Design d = Means(Test::Z);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SolveSize(d, Difference(Varied(state, 0.1, 1.5))));
+    }
+}
+BENCHMARK(SolveMeansZ);
+
+void SolveMeansT(benchmark::State& state) {
+    Design d = Means(Test::T);
+    for (auto _ : state) {
+        d.power = Varied(state, 0.6, 0.95);
+        benchmark::DoNotOptimize(SolveSize(d, Difference(Varied(state, 0.1, 1.5))));
+    }
+}
+BENCHMARK(SolveMeansT);
+
+void SolveEquivalenceT(benchmark::State& state) {
+    Design d = Means(Test::T);
+    d.hypothesis = Hypothesis::Equivalence;
+    d.margin = 0.5;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SolveSize(d, Difference(Varied(state, 0, 0.3))));
+    }
+}
+BENCHMARK(SolveEquivalenceT);
+
+void SolveClusterT(benchmark::State& state) {
+    Design d = Means(Test::T);
+    d.method = calc::Method::ClusterContinuous;
+    d.icc = 0.05;
+    d.clusterSize = 20;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SolveSize(d, Difference(Varied(state, 0.2, 1.0))));
+    }
+}
+BENCHMARK(SolveClusterT);
+
+void PowerT(benchmark::State& state) {
+    const Design d = Means(Test::T);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            PowerAt(d, Difference(0.5), Given{Varied(state, 10, 500), 0, 0, 0}));
+    }
+}
+BENCHMARK(PowerT);
+
+void DetectableT(benchmark::State& state) {
+    const Design d = Means(Test::T);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            Detectable(d, Difference(0), Given{Varied(state, 10, 500), 0, 0, 0}));
+    }
+}
+BENCHMARK(DetectableT);
+
+void DetectableBinary(benchmark::State& state) {
+    const Design d;
+    Effect e;
+    e.control = 0.2;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Detectable(d, e, Given{Varied(state, 50, 2000), 0, 0, 0}));
+    }
+}
+BENCHMARK(DetectableBinary);
+
+} // namespace
