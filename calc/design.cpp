@@ -139,8 +139,17 @@ std::optional<double> RootFrom(auto f, double guess, double floor, double minSte
     double hi = guess;
     double fhi = fg;
     for (;;) {
-        const double lo = std::max(hi - step, floor);
-        const double flo = f(lo);
+        double lo = std::max(hi - step, floor);
+        double flo = f(lo);
+        // No value there (the t-test too near no degrees of freedom): the
+        // first point towards hi that has one.
+        for (int i = 0; i < 60 && std::isnan(flo); ++i) {
+            lo += (hi - lo) / 2;
+            flo = f(lo);
+        }
+        if (std::isnan(flo)) {
+            return std::nullopt;
+        }
         if (flo <= 0) {
             return flo == 0 ? lo : Root(f, lo, hi, flo, fhi);
         }
@@ -151,6 +160,13 @@ std::optional<double> RootFrom(auto f, double guess, double floor, double minSte
         fhi = flo;
         step *= 4;
     }
+}
+
+// The fewest in group 1 (participants, or clusters on 2k − 2 degrees of
+// freedom) that a t-test's size is searched from: half a degree of freedom.
+// Below it no planner's answer lies, and the t quantile grows without bound.
+double TTestFloor(double ratio) {
+    return 2.5 / (1 + ratio);
 }
 
 // The one-sided level each test of the design is carried out at, and the
@@ -419,6 +435,21 @@ double BaselineFactor(const Design& d) {
     return 1 - Square(d.baselineCorrelation);
 }
 
+// The design under the z-test with exact quantiles: its power costs next
+// to nothing and has nearly the t-test's slope, so that a first step from
+// it saves an evaluation of the non-central t.
+Design NormalOf(Design d) {
+    d.test = Test::Z;
+    d.quantiles = Quantiles::Exact;
+    return d;
+}
+
+// The slope of f at x > 0, by a central difference.
+double SlopeAt(auto f, double x) {
+    const double h = 1e-4 * x;
+    return (f(x + h) - f(x - h)) / (2 * h);
+}
+
 // The fractional n1 at which the power is the target, baseline adjustment
 // made, for the given degrees of freedom (≤ 0: n1 + n2 − 2).
 std::optional<double> SolvedFraction(const Design& d, const Effect& e, double df) {
@@ -426,26 +457,26 @@ std::optional<double> SolvedFraction(const Design& d, const Effect& e, double df
     if (d.test == Test::Z && d.hypothesis != Hypothesis::Equivalence) {
         return BaselineFactor(d) * ClosedFormFraction(d, e, z);
     }
-    const double guess = BaselineFactor(d) * ClosedFormFraction(d, e, GuessCritical(d));
+    // Under t, from the z-test's size (itself searched for under equivalence).
+    double guess = BaselineFactor(d) * ClosedFormFraction(d, e, GuessCritical(d));
+    if (d.test == Test::T && d.hypothesis == Hypothesis::Equivalence) {
+        guess = SolvedFraction(NormalOf(d), e, 0).value_or(guess);
+    }
     auto gap = [&](double n1) {
         return IndividualPower(d, e, Sizes{n1, d.ratio * n1, df}, z.alpha).power - d.power;
     };
     // The t-test needs more than one participant per group for its degrees
     // of freedom.
-    const double floor = d.test == Test::T && df <= 0 ? 1 + 1e-9 : 1e-9;
-    // The z-test's power, which costs next to nothing, has nearly the t-test's
-    // slope: a first step from it saves an evaluation of the non-central t.
+    const double floor = d.test == Test::T && df <= 0 ? TTestFloor(d.ratio) : 1e-9;
     double slope = 0;
     if (d.test == Test::T && guess > floor) {
-        Design normal = d;
-        normal.test = Test::Z;
-        normal.quantiles = Quantiles::Exact;
+        const Design normal = NormalOf(d);
         const double zAlpha = CriticalValues(normal).alpha;
-        const double h = 1e-4 * guess;
-        auto power = [&](double n1) {
-            return IndividualPower(normal, e, Sizes{n1, d.ratio * n1, 0}, zAlpha).power;
-        };
-        slope = (power(guess + h) - power(guess - h)) / (2 * h);
+        slope = SlopeAt(
+            [&](double n1) {
+                return IndividualPower(normal, e, Sizes{n1, d.ratio * n1, 0}, zAlpha).power;
+            },
+            guess);
     }
     return RootFrom(gap, guess, floor, 1, slope);
 }
@@ -500,19 +531,43 @@ Answer<Size> SolveClusters(const Design& d, const Effect& e) {
     double clusters = 0;
     if (d.test == Test::T) {
         // The t-test on 2k − 2 degrees of freedom: the clusters are the unit.
-        const auto guess = SolvedFraction(
-            [&] {
-                Design z = d;
-                z.test = Test::Z;
-                z.quantiles = Quantiles::Exact;
-                return z;
-            }(),
-            e, 0);
+        // From the z-test's clusters, scaled by the t quantiles at their
+        // degrees of freedom in place of the normal ones: with few clusters
+        // the two differ much.
+        const Design normal = NormalOf(d);
+        const auto n = SolvedFraction(normal, e, 0);
+        double guess = n ? *n * de / d.clusterSize : 2.0;
+        if (d.hypothesis != Hypothesis::Equivalence) {
+            // The z-test's correction towards t is not scaled: the t
+            // quantiles replace it. Twice, the second time at the degrees of
+            // freedom of the first.
+            const Critical z = GuessCritical(d);
+            const double correction =
+                BaselineFactor(d) * Square(z.alpha) / (2 * (1 + d.ratio)) * de / d.clusterSize;
+            const double main = guess - correction;
+            for (int i = 0; i < 2 && main > 0; ++i) {
+                const StudentsT t((1 + d.ratio) * guess - 2);
+                const double tAlpha =
+                    boost::math::quantile(boost::math::complement(t, d.alpha / SidesOf(d)));
+                const double tBeta = boost::math::quantile(boost::math::complement(t, 1 - d.power));
+                const double scale = Square((tAlpha + tBeta) / (z.alpha + z.beta));
+                if (!(std::isfinite(scale) && scale > 0)) {
+                    break;
+                }
+                guess = main * scale;
+            }
+        }
         auto gap = [&](double k) {
             return IndividualPower(d, e, FromClusters(d, k, d.ratio * k), zAlpha).power - d.power;
         };
-        const auto k =
-            RootFrom(gap, guess ? *guess * de / d.clusterSize : 2.0, 1 / (1 + d.ratio) * 2 + 1e-9);
+        const double normalAlpha = CriticalValues(normal).alpha;
+        const double slope = SlopeAt(
+            [&](double k) {
+                return IndividualPower(normal, e, FromClusters(d, k, d.ratio * k), normalAlpha)
+                    .power;
+            },
+            guess);
+        const auto k = RootFrom(gap, guess, TTestFloor(d.ratio), 1, slope);
         if (!k || !std::isfinite(*k)) {
             return Refuse(Reason::BeyondRange);
         }
@@ -746,7 +801,7 @@ std::optional<double> TTestFraction(double delta, double alpha, int sides, doubl
     const double zAlpha = AlphaQuantile(alpha, sides);
     const double guess = MeansFraction(delta, 1, zAlpha, PowerQuantile(power), ratio);
     auto gap = [&](double n1) { return TTestPower(delta, n1, ratio * n1, alpha, sides) - power; };
-    return RootFrom(gap, guess, 1 + 1e-9);
+    return RootFrom(gap, guess, TTestFloor(ratio));
 }
 
 std::optional<double> TTestSize(double delta, double alpha, int sides, double power, double ratio) {

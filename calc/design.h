@@ -193,8 +193,10 @@ Proportions RestrictedProportions(double p1, double p2, double bound, double rat
 // designs: 2k − 2).
 double TTestPower(double delta, double n1, double n2, double alpha, int sides, double df = 0);
 // The fractional n per group at which TTestPower (n2 = r·n1) equals the
-// power: what R's power.t.test gives for n (its uniroot, solved to the
-// double's precision here). std::nullopt where no n in [2, 1e9] reaches it.
+// power: what R's power.t.test gives for n (its uniroot, solved here to a
+// relative 1e-12 or better), searched from half a degree of freedom
+// (n1 = 2.5/(1 + r)) to 1e9: that least n where it already reaches the
+// power, std::nullopt where no n reaches it.
 std::optional<double> TTestFraction(double delta, double alpha, int sides, double power,
                                     double ratio = 1);
 // The smallest whole n1 with TTestPower(n1, ⌈r·n1⌉) ≥ power.
@@ -271,7 +273,16 @@ struct Size {
 
 // Participants (or clusters) needed. For cluster designs, `fixedClusters`
 // > 0 asks for the cluster size that this many clusters per arm need instead
-// (the design's clusterSize is not read; ratio must be 1).
+// (the design's clusterSize is not read; ratio must be 1); under the t-test
+// the degrees of freedom are then 2k − 2.
+//
+// The sizes are each group's fraction rounded up on its own, under the
+// t-test too (where, at r = 1, that is the smallest n reaching the power).
+// Refused (Reason): SD ≤ 0; a target power that the size would reach with 0
+// participants (at most the one-sided level); superiority with no effect,
+// a one-sided test or a margin test that the effect cannot pass; too few
+// fixed clusters, with the least that can reach the power. Quantiles are
+// not read by the t-test, which uses the t distribution's own.
 Answer<Size> SolveSize(const Design& design, const Effect& effect, double fixedClusters = 0);
 
 // The sizes analysed for PowerAt and Detectable. Individual designs: n1 and
@@ -296,12 +307,19 @@ Answer<Reached> PowerAt(const Design& design, const Effect& effect, const Given&
 
 enum class Side { Lower, Upper };
 
-// The effect that the sizes detect with the design's power: for proportions
-// the intervention proportion nearest the control on `side` (Effect's
-// intervention is not read), for means the smallest positive difference
-// (Effect's difference is not read; `side` is not read). For equivalence,
-// the largest true difference from 0 on that side at which equivalence is
-// still shown with the power.
+// The effect that the sizes detect with the design's power (Effect's
+// intervention or difference is not read):
+//  - superiority: for proportions the intervention proportion nearest the
+//    control on `side`, for means the smallest positive difference;
+//  - non-inferiority: the lowest true intervention proportion, or the
+//    lowest true difference (negative where the margin allows), at which
+//    non-inferiority is shown (`side` is not read);
+//  - equivalence: the proportion farthest from the control on `side`, or the
+//    largest distance of the true difference from 0, at which equivalence is
+//    still shown.
+// For means `side` is not read. Refused with PowerTooLow where the target
+// is at most the one-sided level (no effect is needed), and with
+// NothingDetectable where no effect on that side reaches it.
 Answer<double> Detectable(const Design& design, const Effect& effect, const Given& given,
                           Side side = Side::Upper);
 

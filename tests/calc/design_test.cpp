@@ -509,6 +509,9 @@ INSTANTIATE_TEST_SUITE_P(
         Consistent{"EquivalenceMeans", Equivalent(Means(), 0.5), Difference(0.1)},
         Consistent{"TTestOneSided", With(TTest(), [](Design& d) { d.sides = 1; }), Difference(0.3)},
         Consistent{"TTestRatio", With(TTest(), [](Design& d) { d.ratio = 2; }), Difference(0.5)},
+        // Few in each group: the search starts near no degrees of freedom.
+        Consistent{"TTestRatioHalfLargeEffect", With(TTest(), [](Design& d) { d.ratio = 0.5; }),
+                   Difference(1.5)},
         Consistent{"TTestBaseline", With(TTest(), [](Design& d) { d.baselineCorrelation = 0.5; }),
                    Difference(0.5)},
         Consistent{"TTestNonInferiority", NonInferior(TTest(), 0.4), Difference(0)},
@@ -523,7 +526,16 @@ INSTANTIATE_TEST_SUITE_P(
                             d.icc = 0.05;
                             d.clusterSize = 20;
                         }),
-                   Difference(0.5)}),
+                   Difference(0.5)},
+        // About 3 clusters per arm: 4 degrees of freedom, far from z.
+        Consistent{"ClusterMeansTFewClusters",
+                   With(TTest(),
+                        [](Design& d) {
+                            d.method = Method::ClusterContinuous;
+                            d.icc = 0.05;
+                            d.clusterSize = 20;
+                        }),
+                   Difference(1.0)}),
     ConsistentName);
 
 // ---- the pieces
