@@ -9,7 +9,6 @@
 #include <optional>
 #include <ostream>
 #include <string>
-#include <tuple>
 #include <variant>
 
 namespace {
@@ -633,26 +632,33 @@ TEST(Continuity, CorrectionAndItsInverse) {
 
 // Farrington–Manning's closed form is the maximum of the likelihood on the
 // line p2 − p1 = bound, checked by a search along the line.
+struct Restricted {
+    double p1, p2, bound, ratio;
+};
+
 TEST(RestrictedProportions, MaximiseTheLikelihoodUnderTheBound) {
-    for (const auto& [p1, p2, bound, ratio] :
-         {std::tuple{0.8, 0.8, -0.1, 1.0}, std::tuple{0.3, 0.35, -0.15, 2.0},
-          std::tuple{0.6, 0.5, 0.1, 0.5}, std::tuple{0.5, 0.5, 0.0, 1.0}}) {
-        const calc::design::Proportions t = RestrictedProportions(p1, p2, bound, ratio);
-        EXPECT_NEAR(t.intervention - t.control, bound, 1e-12);
+    for (const Restricted& c : {Restricted{0.8, 0.8, -0.1, 1.0}, Restricted{0.3, 0.35, -0.15, 2.0},
+                                Restricted{0.6, 0.5, 0.1, 0.5}, Restricted{0.5, 0.5, 0.0, 1.0}}) {
+        const calc::design::Proportions t = RestrictedProportions(c.p1, c.p2, c.bound, c.ratio);
+        EXPECT_NEAR(t.intervention - t.control, c.bound, 1e-12);
+        // The expected log-likelihood per control participant at x1, x1 + bound.
         auto logLikelihood = [&](double x1) {
-            const double x2 = x1 + bound;
-            return p1 * std::log(x1) + (1 - p1) * std::log(1 - x1) +
-                   ratio * (p2 * std::log(x2) + (1 - p2) * std::log(1 - x2));
+            const double x2 = x1 + c.bound;
+            return c.p1 * std::log(x1) + (1 - c.p1) * std::log(1 - x1) +
+                   c.ratio * (c.p2 * std::log(x2) + (1 - c.p2) * std::log(1 - x2));
         };
-        double lo = std::max(0.0, -bound) + 1e-12;
-        double hi = std::min(1.0, 1 - bound) - 1e-12;
+        double lo = std::max(0.0, -c.bound) + 1e-12;
+        double hi = std::min(1.0, 1 - c.bound) - 1e-12;
         for (int i = 0; i < 200; ++i) { // golden section: the likelihood is concave
             const double a = lo + (hi - lo) * 0.381966;
             const double b = hi - (hi - lo) * 0.381966;
-            (logLikelihood(a) < logLikelihood(b) ? lo : hi) =
-                logLikelihood(a) < logLikelihood(b) ? a : b;
+            if (logLikelihood(a) < logLikelihood(b)) {
+                lo = a;
+            } else {
+                hi = b;
+            }
         }
-        EXPECT_NEAR(t.control, lo, 1e-7) << p1 << " " << p2 << " " << bound << " " << ratio;
+        EXPECT_NEAR(t.control, lo, 1e-7) << c.p1 << " vs " << c.p2 << ", bound " << c.bound;
     }
 }
 
