@@ -14,6 +14,7 @@
 #include "formulas.h"
 #include "method.h"
 #include "state.h"
+#include "window.h"
 
 #include <cstdint>
 #include <optional>
@@ -27,25 +28,25 @@ namespace calc {
 // input fields (hidden ones included: a typed method text can make the
 // command read them), and which of the fields are shown.
 struct FormTexts {
-    std::string method;
-    std::string control; // txtControl: a proportion or a mean difference
-    std::string inter;   // txtInter
-    std::string sd;      // txtsd
-    std::string ave;     // txtAve
-    std::string icc;     // txtICC
+    std::string method{};
+    std::string control{}; // txtControl: a proportion or a mean difference
+    std::string inter{};   // txtInter
+    std::string sd{};      // txtsd
+    std::string ave{};     // txtAve
+    std::string icc{};     // txtICC
     bool interShown = false;
     bool iccShown = false; // txtAve is shown and hidden with txtICC
 };
 
 // A refused input, in the order the window shows it: a box with `message`
-// (titled `title`, or kAppTitle without one), then `field` emptied where
+// titled `title`, then `field` emptied where
 // `emptiesField`, the focus moved to `field`, and the result fields of the
 // method emptied where `emptiesResults`. Without a field the focus stays.
 struct Refusal {
     std::string_view message;
-    std::optional<Ctl> field;
+    std::optional<Ctl> field = std::nullopt;
     bool emptiesField = false;
-    std::optional<std::string_view> title;
+    std::string_view title = kAppTitle;
     bool emptiesResults = false;
 
     bool operator==(const Refusal&) const = default;
@@ -94,6 +95,9 @@ struct Sizes {
     std::int32_t both = 0;      // 2 * perGroup: txtNum
     double clusters = 0;        // per group: txtNumClusters
 };
+
+// Plain results from here on are refused rather than written in another form.
+inline constexpr double kLargestPlainResult = 1e15;
 
 // A result beyond what the result fields can show.
 struct TooLarge {
