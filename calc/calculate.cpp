@@ -199,7 +199,9 @@ std::variant<Sizes, TooLarge> ComputeSizes(const Inputs& inputs, CriticalValues 
         return TooLarge{};
     }
     sizes.both = 2 * *n;
-    sizes.clusters = round(static_cast<double>(*adjusted) / static_cast<double>(inputs.ave));
+    // One cluster is the fewest that can form an arm.
+    sizes.clusters =
+        std::max(1.0, round(static_cast<double>(*adjusted) / static_cast<double>(inputs.ave)));
     return sizes;
 }
 
