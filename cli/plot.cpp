@@ -207,6 +207,15 @@ std::optional<std::string> BuildScene(const Figure& figure, Scene& scene) {
 
 std::jmp_buf g_exitJump;
 char g_failure[512];
+// Where PLplot writes what it would print on standard error; it does not say
+// how long it may be.
+PLINT g_errorCode = 0;
+char g_errorText[2048];
+
+// Every new stream takes these, so that PLplot prints nothing of its own.
+void Quiet() {
+    plsError(&g_errorCode, g_errorText);
+}
 
 void Remember(const char* message) {
     if (g_failure[0] != '\0')
@@ -263,19 +272,24 @@ void SetColours() {
                 kCurveColours[i][2]);
 }
 
-// Sets up the page before plinit.
-void Begin(const char* device) {
+// Sets up the page before plinit; its size in points.
+void Begin(const char* device, PLINT height) {
+    Quiet();
     plsdev(device);
-    plspage(0, 0, static_cast<PLINT>(kPageWidth), static_cast<PLINT>(kPageHeight), 0, 0);
+    plspage(0, 0, static_cast<PLINT>(kPageWidth), height, 0, 0);
     SetColours();
 }
 
-// Where the text, the plot and the legend go, in mm on the page.
+// Where the text, the plot and the legend go, in mm on the page. The legend
+// stands beside the plot, or below it where it would take too much of the
+// page's width there.
 struct Layout {
     PLFLT pageW = 0, pageH = 0;
-    PLFLT legendW = 0; // the entries, as PLplot draws them
-    PLFLT titleW = 0;  // the legend's title
+    PLINT pagePoints = static_cast<PLINT>(kPageHeight); // the height to draw on
+    bool below = false;
     PLINT rows = 0, columns = 1;
+    PLFLT legendW = 0, legendH = 0; // the entries, as PLplot draws them
+    PLFLT titleW = 0;               // the legend's title
 };
 
 constexpr PLFLT kTop = 2.0 * kCharMm, kBottom = 4.5 * kCharMm, kLeft = 5.0 * kCharMm;
@@ -283,30 +297,39 @@ constexpr PLFLT kRight = 1.5 * kCharMm, kGap = 1.5 * kCharMm;
 constexpr PLFLT kSampleMm = 3.5 * kCharMm;         // the line drawn before a legend entry
 constexpr PLFLT kTextOffset = 0.8, kSpacing = 1.9; // in text heights
 constexpr PLFLT kTitleHeight = 1.8 * kCharMm;
+constexpr double kMostBeside = 0.4; // of the page's width
+constexpr double kLeastPlot = 0.55; // of the page's height, beside a legend below
 
-// The legend, its upper left corner at x, y in the page's units from the
-// page's; its width in the same units.
-void Legend(const Scene& scene, const Layout& layout, PLFLT x, PLFLT y, PLFLT* width) {
-    PLFLT height;
-    pllegend(width, &height, 0,
-             PL_POSITION_LEFT | PL_POSITION_TOP | PL_POSITION_INSIDE | PL_POSITION_SUBPAGE, x, y,
-             kSampleMm / layout.pageW, 0, kInk, 1, layout.rows, layout.columns, scene.legendEntries,
-             scene.options.data(), kTextOffset, 1.0, kSpacing, 0.0, scene.textColours.data(),
-             scene.textPointers.data(), nullptr, nullptr, nullptr, nullptr,
-             scene.lineColours.data(), scene.lineStyles.data(), scene.lineWidths.data(),
+// The legend, its upper left corner at x, y in mm from the page's; its size
+// in mm.
+void Legend(const Scene& scene, const Layout& layout, PLFLT x, PLFLT y, PLFLT* width,
+            PLFLT* height) {
+    pllegend(width, height, 0,
+             PL_POSITION_LEFT | PL_POSITION_TOP | PL_POSITION_INSIDE | PL_POSITION_SUBPAGE,
+             x / layout.pageW, y / layout.pageH, kSampleMm / layout.pageW, 0, kInk, 1, layout.rows,
+             layout.columns, scene.legendEntries, scene.options.data(), kTextOffset, 1.0, kSpacing,
+             0.0, scene.textColours.data(), scene.textPointers.data(), nullptr, nullptr, nullptr,
+             nullptr, scene.lineColours.data(), scene.lineStyles.data(), scene.lineWidths.data(),
              scene.symbolColours.data(), scene.symbolScales.data(), scene.symbolNumbers.data(),
              scene.symbols.data());
+    *width *= layout.pageW;
+    *height *= layout.pageH;
 }
 
-// The width of a legend of one entry of text alone, in the viewport's units.
-PLFLT TextLegendWidth(const char* text, PLFLT viewportW) {
+// The width in mm of a legend of one entry of text alone.
+PLFLT TextLegendWidth(const Layout& layout, const char* text) {
     const PLINT none = PL_LEGEND_NONE, ink = kInk;
     PLFLT width, height;
-    pllegend(&width, &height, 0, PL_POSITION_RIGHT | PL_POSITION_TOP | PL_POSITION_OUTSIDE, 0, 0,
-             kSampleMm / viewportW, 0, kInk, 1, 1, 1, 1, &none, kTextOffset, 1.0, kSpacing, 0.0,
+    pllegend(&width, &height, 0,
+             PL_POSITION_LEFT | PL_POSITION_TOP | PL_POSITION_INSIDE | PL_POSITION_SUBPAGE, 0, 0,
+             kSampleMm / layout.pageW, 0, kInk, 1, 1, 1, 1, &none, kTextOffset, 1.0, kSpacing, 0.0,
              &ink, &text, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
              nullptr, nullptr, nullptr);
-    return width;
+    return width * layout.pageW;
+}
+
+PLFLT TitleHeight(const Scene& scene) {
+    return scene.legendTitle.empty() ? 0 : kTitleHeight;
 }
 
 // PLplot cannot measure text before drawing it, but its legend gives its own
@@ -321,33 +344,53 @@ void Measure(const Scene& scene, Layout& layout) {
     layout.pageH = ymax - ymin;
     if (scene.legendEntries == 0)
         return;
-    const PLFLT titleH = scene.legendTitle.empty() ? 0 : kTitleHeight;
-    const PLFLT fit = std::floor((layout.pageH - kTop - kBottom - titleH) / (kSpacing * kCharMm));
+    plsvpa(kLeft, layout.pageW - kRight, kBottom, layout.pageH - kTop);
+    plwind(0, 1, 0, 1);
+    if (!scene.legendTitle.empty())
+        layout.titleW =
+            TextLegendWidth(layout, scene.legendTitle.c_str()) - TextLegendWidth(layout, "");
+
+    // One column for the width of a column.
+    layout.rows = scene.legendEntries;
+    layout.columns = 1;
+    PLFLT column, height;
+    Legend(scene, layout, 0, 0, &column, &height);
+
+    const PLFLT fit =
+        std::floor((layout.pageH - kTop - kBottom - TitleHeight(scene)) / (kSpacing * kCharMm));
     const PLINT perColumn = std::max<PLINT>(1, static_cast<PLINT>(fit));
     layout.columns = (scene.legendEntries + perColumn - 1) / perColumn;
+    layout.below = layout.columns * column > kMostBeside * layout.pageW;
+    if (layout.below) {
+        const PLFLT across = std::floor((layout.pageW - kLeft - kRight) / column);
+        layout.columns = std::max<PLINT>(1, static_cast<PLINT>(across));
+    }
     layout.rows = (scene.legendEntries + layout.columns - 1) / layout.columns;
-
-    const PLFLT viewportW = layout.pageW / 2;
-    plsvpa(0, viewportW, kBottom, layout.pageH - kTop);
-    plwind(0, 1, 0, 1);
-    PLFLT width;
-    Legend(scene, layout, 0, 0, &width);
-    layout.legendW = width * layout.pageW;
-    if (!scene.legendTitle.empty())
-        layout.titleW = (TextLegendWidth(scene.legendTitle.c_str(), viewportW) -
-                         TextLegendWidth("", viewportW)) *
-                        viewportW;
+    layout.columns = (scene.legendEntries + layout.rows - 1) / layout.rows;
+    Legend(scene, layout, 0, 0, &layout.legendW, &layout.legendH);
+    // A legend too long to leave the plot its room makes the page taller.
+    const PLFLT needed =
+        kTop + kLeastPlot * layout.pageH + kBottom + TitleHeight(scene) + layout.legendH + kRight;
+    if (layout.below && needed > layout.pageH)
+        layout.pagePoints =
+            static_cast<PLINT>(std::ceil(kPageHeight + (needed - layout.pageH) * 72 / 25.4));
 }
 
 // Draws the figure on the current stream, after plinit.
-void Draw(const Scene& scene, const Layout& layout) {
+void Draw(const Scene& scene, const Layout& measured) {
     pladv(0);
     plschr(kCharMm, 1.0);
-    const PLFLT legendW =
-        scene.legendEntries > 0 ? kGap + std::max(layout.legendW, layout.titleW) : 0;
-    const PLFLT viewportW = layout.pageW - kLeft - kRight - legendW;
-    const PLFLT viewportH = layout.pageH - kTop - kBottom;
-    plsvpa(kLeft, kLeft + viewportW, kBottom, kBottom + viewportH);
+    Layout layout = measured;
+    PLFLT xmin, xmax, ymin, ymax;
+    plgspa(&xmin, &xmax, &ymin, &ymax);
+    layout.pageH = ymax - ymin;
+    const bool legend = scene.legendEntries > 0;
+    const PLFLT legendW = std::max(layout.legendW, layout.titleW);
+    const PLFLT beside = legend && !layout.below ? kGap + legendW : 0;
+    const PLFLT below = legend && layout.below ? TitleHeight(scene) + layout.legendH : 0;
+    const PLFLT viewportW = layout.pageW - kLeft - kRight - beside;
+    const PLFLT viewportH = layout.pageH - kTop - kBottom - below;
+    plsvpa(kLeft, kLeft + viewportW, kBottom + below, kBottom + below + viewportH);
     plwind(scene.xmin, scene.xmax, scene.ymin, scene.ymax);
     plsxax(7, 0);
     plsyax(7, 0);
@@ -380,16 +423,21 @@ void Draw(const Scene& scene, const Layout& layout) {
     plmtex("b", 3.0, 0.5, 0.5, scene.xLabel.c_str());
     plmtex("l", 3.3, 0.5, 0.5, scene.yLabel.c_str());
 
-    if (scene.legendEntries > 0) {
-        const PLFLT titleH = scene.legendTitle.empty() ? 0 : kTitleHeight;
-        if (!scene.legendTitle.empty())
+    if (!legend)
+        return;
+    // The legend's upper left corner, in mm from the page's.
+    const PLFLT x = layout.below ? kLeft : kLeft + viewportW + kGap;
+    const PLFLT y = layout.below ? kTop + viewportH + kBottom : kTop;
+    if (!scene.legendTitle.empty()) {
+        // plmtex places text from the viewport's edges, in text heights.
+        if (layout.below)
+            plmtex("b", (kBottom + 0.9 * kCharMm) / kCharMm, 0.0, 0.0, scene.legendTitle.c_str());
+        else
             plmtex("rv", kGap / kCharMm, 1.0 - 0.9 * kCharMm / viewportH, 0.0,
                    scene.legendTitle.c_str());
-        // Its upper left corner, from the page's.
-        PLFLT width;
-        Legend(scene, layout, (kLeft + viewportW + kGap) / layout.pageW,
-               (kTop + titleH) / layout.pageH, &width);
     }
+    PLFLT width, height;
+    Legend(scene, layout, x, y + TitleHeight(scene), &width, &height);
 }
 
 // --- Output: PNG and PDF on a Cairo surface of ours, SVG through a FILE.
@@ -454,7 +502,7 @@ bool SvgPass(FILE* file, const Scene& scene, Layout& layout, bool measure) {
     PLINT stream = 0;
     const bool done = Guarded([&] {
         plmkstrm(&stream);
-        Begin("svg");
+        Begin("svg", layout.pagePoints);
         plsfile(file);
         plinit();
         if (measure)
@@ -491,7 +539,7 @@ bool CairoPass(cairo_t* cr, const Scene& scene, Layout& layout, bool measure) {
     PLINT stream = 0;
     const bool done = Guarded([&] {
         plmkstrm(&stream);
-        Begin("extcairo");
+        Begin("extcairo", layout.pagePoints);
         plinit();
         pl_cmd(PLESC_DEVINIT, cr);
         if (measure)
@@ -517,8 +565,9 @@ std::optional<std::string> RenderCairo(const Scene& scene, Format format, std::s
         format == Format::Png
             ? cairo_image_surface_create(CAIRO_FORMAT_RGB24,
                                          static_cast<int>(kPageWidth) * kPngScale,
-                                         static_cast<int>(kPageHeight) * kPngScale)
-            : cairo_pdf_surface_create_for_stream(AppendToString, &bytes, kPageWidth, kPageHeight);
+                                         static_cast<int>(layout.pagePoints) * kPngScale)
+            : cairo_pdf_surface_create_for_stream(AppendToString, &bytes, kPageWidth,
+                                                  layout.pagePoints);
     if (format == Format::Pdf)
         // Without a creation date the same figure gives the same file.
         cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE, nullptr);
@@ -552,13 +601,17 @@ std::optional<std::string> Render(const Scene& scene, Format format, std::string
     g_failure[0] = '\0';
     plsexit(OnExit);
     plsabort(OnAbort);
+    plsstrm(0);
+    Quiet();
     const char* device = format == Format::Svg ? "svg" : "extcairo";
     bool present = false;
+    // Without its drivers' folder PLplot refuses to list them: then none is
+    // installed.
     if (!Guarded([&] { present = HasDevice(device); }))
-        return Failure(g_failure);
+        g_failure[0] = '\0';
     if (!present)
         return Failure(format == Format::Svg
-                           ? "PLplot has no SVG driver"
+                           ? "PLplot's SVG driver is not installed (Debian libplplot17)"
                            : "PLplot's Cairo driver is not installed (Debian plplot-driver-cairo)");
     return format == Format::Svg ? RenderSvg(scene, bytes) : RenderCairo(scene, format, bytes);
 }

@@ -84,6 +84,22 @@ cli::Figure ManyCurves() {
     return figure;
 }
 
+// More entries than fit beside the plot: the legend goes below it.
+cli::Figure CrowdedLegend() {
+    cli::Figure figure = ManyCurves();
+    figure.legendTitle = "Effect size d, cluster size m";
+    for (std::size_t i = 0; i < figure.curves.size(); ++i)
+        figure.curves[i].label += ", m = " + std::to_string(10 + 5 * i);
+    cli::Figure more = ManyCurves();
+    for (cli::Curve& curve : more.curves) {
+        for (double& y : curve.y)
+            y *= 0.9;
+        curve.label += ", m = 200";
+        figure.curves.push_back(curve);
+    }
+    return figure;
+}
+
 cli::Figure AwkwardPoints() {
     cli::Figure figure;
     figure.xLabel = "Significance level α (two-sided) — # of tests: 1";
@@ -125,9 +141,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     const std::vector<std::pair<std::string, cli::Figure>> figures = {
-        {"power_vs_n", PowerAgainstSize()}, {"n_vs_icc", SizeAgainstIcc()},
-        {"many_curves", ManyCurves()},      {"awkward_points", AwkwardPoints()},
-        {"large_numbers", LargeNumbers()},
+        {"power_vs_n", PowerAgainstSize()},  {"n_vs_icc", SizeAgainstIcc()},
+        {"many_curves", ManyCurves()},       {"crowded_legend", CrowdedLegend()},
+        {"awkward_points", AwkwardPoints()}, {"large_numbers", LargeNumbers()},
     };
     int failures = 0;
     for (const auto& [name, figure] : figures) {
