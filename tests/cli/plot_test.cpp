@@ -418,4 +418,33 @@ TEST(PlotDriverDeathTest, AMissingDriverIsAMessage) {
         R"(\[cannot draw the plot: PLplot's Cairo driver is not installed \(Debian plplot-driver-cairo\)\])");
 }
 
+// A driver that PLplot lists but cannot load makes it give up and call
+// exit(); the program goes on, with a message, and draws no half a file.
+TEST(PlotDriverDeathTest, PlplotGivingUpIsAMessage) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path folder =
+        fs::temp_directory_path() / ("vantorel-plot-" + std::to_string(::getpid()) + "-broken");
+    EXPECT_EXIT(
+        {
+            fs::create_directories(folder);
+            const fs::path drivers = PLPLOT_DRIVER_DIR;
+            for (const char* driver : {"cairo", "svg"}) {
+                fs::copy_file(drivers / (std::string(driver) + ".driver_info"),
+                              folder / (std::string(driver) + ".driver_info"),
+                              fs::copy_options::overwrite_existing);
+                Write(folder / (std::string(driver) + ".so"), "not a library");
+            }
+            ::setenv("PLPLOT_DRV_DIR", folder.c_str(), 1);
+            int refused = 0;
+            for (const char* name : {"a.png", "b.svg", "c.pdf", "d.png"}) {
+                const auto error = cli::WritePlot(Sample(), folder / name);
+                std::fprintf(stderr, "[%s]\n", error ? error->c_str() : "written");
+                refused += error && !fs::exists(folder / name);
+            }
+            fs::remove_all(folder);
+            std::exit(refused == 4 ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(3), R"(\[cannot draw the plot: Unable to load driver\])");
+}
+
 } // namespace
