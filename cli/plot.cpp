@@ -1,5 +1,7 @@
 #include "plot.h"
 
+#include "textutil.h"
+
 #include <algorithm>
 #include <array>
 #include <cairo-pdf.h>
@@ -13,7 +15,6 @@
 #include <mutex>
 #include <plplot.h>
 #include <string_view>
-#include <sys/stat.h>
 #include <unistd.h>
 
 // PLplot keeps its streams, its error handlers and its list of drivers in
@@ -99,7 +100,19 @@ std::string PlplotText(std::string_view text) {
 }
 
 std::optional<std::string> BuildScene(const Figure& figure, Scene& scene) {
-    const auto text = [](const std::string& s) { return PlplotText(s); };
+    // PLplot refuses text that is not UTF-8, with the text in its message.
+    const auto notUtf8 = [](const std::string& what) { return what + " is not UTF-8"; };
+    if (!IsUtf8(figure.xLabel))
+        return notUtf8("the x-axis label");
+    if (!IsUtf8(figure.yLabel))
+        return notUtf8("the y-axis label");
+    if (!IsUtf8(figure.legendTitle))
+        return notUtf8("the legend's title");
+    if (!IsUtf8(figure.targetLabel))
+        return notUtf8("the target's label");
+    for (std::size_t i = 0; i < figure.curves.size(); ++i)
+        if (!IsUtf8(figure.curves[i].label))
+            return notUtf8("the label of curve " + std::to_string(i + 1));
     double xmin = INFINITY, xmax = -INFINITY, ymin = INFINITY, ymax = -INFINITY;
     const auto take = [&](double x, double y) {
         xmin = std::min(xmin, x);
@@ -140,7 +153,7 @@ std::optional<std::string> BuildScene(const Figure& figure, Scene& scene) {
         if (curve.label.empty())
             continue;
         labelled = true;
-        scene.texts.push_back(text(curve.label));
+        scene.texts.push_back(PlplotText(curve.label));
         scene.options.push_back(PL_LEGEND_LINE | (marked ? PL_LEGEND_SYMBOL : 0));
         scene.lineColours.push_back(colour);
         scene.lineStyles.push_back(style);
@@ -155,7 +168,7 @@ std::optional<std::string> BuildScene(const Figure& figure, Scene& scene) {
         ymax = std::max(ymax, scene.target);
         if (!figure.targetLabel.empty()) {
             labelled = true;
-            scene.texts.push_back(text(figure.targetLabel));
+            scene.texts.push_back(PlplotText(figure.targetLabel));
             scene.options.push_back(PL_LEGEND_LINE);
             scene.lineColours.push_back(kTargetColour);
             scene.lineStyles.push_back(kTargetStyle);
@@ -186,10 +199,10 @@ std::optional<std::string> BuildScene(const Figure& figure, Scene& scene) {
     scene.ymin = ymin;
     scene.ymax = ymax;
 
-    scene.xLabel = text(figure.xLabel);
-    scene.yLabel = text(figure.yLabel);
+    scene.xLabel = PlplotText(figure.xLabel);
+    scene.yLabel = PlplotText(figure.yLabel);
     if (labelled) {
-        scene.legendTitle = text(figure.legendTitle);
+        scene.legendTitle = PlplotText(figure.legendTitle);
         scene.legendEntries = static_cast<PLINT>(scene.texts.size());
         for (const std::string& t : scene.texts)
             scene.textPointers.push_back(t.c_str());

@@ -10,6 +10,11 @@
 // text, so that a reader can search it and an editor can change it). The
 // Windows build carries no plotting library: there PlotAvailable() is false
 // and WritePlot only returns a message that says so.
+//
+// The page is 600 × 400 points (the PNG 1200 × 800 pixels). The axes span the
+// finite points; the y-axis starts at 0 where nothing is below it. The legend
+// stands beside the plot, or below it where it would take more than 40 % of
+// the width there, and then the page grows taller as the legend needs.
 
 #include <filesystem>
 #include <optional>
@@ -26,7 +31,7 @@ struct Curve {
 };
 
 struct Figure {
-    std::string xLabel, yLabel; // UTF-8, as every text here
+    std::string xLabel, yLabel; // UTF-8, as every text here (else WritePlot refuses)
     std::vector<Curve> curves;
     std::optional<double> target; // a dashed horizontal line at this y
     std::string targetLabel;      // its legend entry; none where empty

@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"FolderInTheWay", "folder.png", "cannot write PATH: Is a directory"}),
     [](const auto& c) { return std::string(c.param.name); });
 
-TEST_F(PlotTest, AFigureWithNothingToDrawKeepsTheOldFile) {
+TEST_F(PlotTest, AFigureThatCannotBeDrawnKeepsTheOldFile) {
     const fs::path path = m_folder / "plot.svg";
     Write(path, "old");
     cli::Figure figure = Sample();
@@ -299,6 +299,12 @@ TEST_F(PlotTest, AFigureWithNothingToDrawKeepsTheOldFile) {
               "nothing to draw: no curve has a point with finite values");
     figure.curves = {{"short", {1, 2, 3}, {1, 2}}};
     EXPECT_EQ(cli::WritePlot(figure, path), "curve 1 has 3 x values and 2 y values");
+    figure = Sample();
+    figure.curves[1].label = "d = 0.3\xff";
+    EXPECT_EQ(cli::WritePlot(figure, path), "the label of curve 2 is not UTF-8");
+    figure = Sample();
+    figure.xLabel = "n \xc3";
+    EXPECT_EQ(cli::WritePlot(figure, path), "the x-axis label is not UTF-8");
     EXPECT_EQ(Read(path), "old");
     EXPECT_EQ(Entries(), std::vector<std::string>{"plot.svg"});
 }
