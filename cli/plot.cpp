@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cerrno>
@@ -658,7 +659,7 @@ std::optional<std::string> Replace(const std::filesystem::path& path, const std:
         return "cannot write " + path.string() + ": " + why;
     };
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter = 0; // files are written outside the lock
     std::filesystem::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
