@@ -78,8 +78,10 @@ ensure_packages() {
 
 # Packages to build and run the program. The window's face is built into it;
 # djpeg (libjpeg-turbo-progs) decodes the exit picture while building; Boost
-# gives vantorel-cli its normal distribution.
-RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev)
+# gives vantorel-cli its normal distribution; PLplot, its Cairo driver and
+# Cairo draw its plots (the Windows build has none of them).
+RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev
+    libplplot-dev plplot-driver-cairo libcairo2-dev)
 
 # Packages for scripts/test. libclang-rt-dev is the runtime (libFuzzer, the
 # sanitizers) of the default clang, the one that `clang` installs, on every
