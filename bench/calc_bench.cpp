@@ -69,14 +69,12 @@ BENCHMARK(TextToDouble)->DenseRange(0, kConvertCases.size() - 1);
 void BinaryGroupSize(benchmark::State& state) {
     double p1 = 0.2;
     double p2 = 0.3;
-    std::string_view power = calc::kPower80;
-    std::string_view sig = calc::kSignificance5;
+    calc::CriticalValues z = calc::WindowCriticalValues(calc::kPower80, calc::kSignificance5);
     for (auto _ : state) {
         benchmark::DoNotOptimize(p1);
         benchmark::DoNotOptimize(p2);
-        benchmark::DoNotOptimize(power);
-        benchmark::DoNotOptimize(sig);
-        double n = calc::BinaryGroupSize(p1, p2, power, sig);
+        benchmark::DoNotOptimize(z);
+        double n = calc::BinaryGroupSize(p1, p2, z);
         benchmark::DoNotOptimize(n);
     }
 }
@@ -85,14 +83,12 @@ BENCHMARK(BinaryGroupSize);
 void ContinuousGroupSize(benchmark::State& state) {
     double difference = 1;
     double sd = 2.1;
-    std::string_view power = calc::kPower90;
-    std::string_view sig = calc::kSignificance1;
+    calc::CriticalValues z = calc::WindowCriticalValues(calc::kPower90, calc::kSignificance1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(difference);
         benchmark::DoNotOptimize(sd);
-        benchmark::DoNotOptimize(power);
-        benchmark::DoNotOptimize(sig);
-        double n = calc::ContinuousGroupSize(difference, sd, power, sig);
+        benchmark::DoNotOptimize(z);
+        double n = calc::ContinuousGroupSize(difference, sd, z);
         benchmark::DoNotOptimize(n);
     }
 }

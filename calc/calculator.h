@@ -3,16 +3,18 @@
 // it through the window operations: the regional-settings test run at load,
 // ClearValues, and the Calculate command.
 //
-// The Calculate command checks the inputs of the chosen method in a fixed
-// order and stops at the first refusal, which is shown in a message box with
-// the focus moved back to the field concerned. Only fields that are shown are
-// read, so the layout the window shows decides what is checked.
+// The Calculate command gathers the texts it reads from the window, has
+// CheckInputs check them (calculate.h) and either shows the refusal in a
+// message box, with the focus moved back to the field concerned, or has
+// ComputeSizes work out the results with the critical values of the window's
+// lists and writes them. Only fields that are shown are read, so the layout
+// the window shows decides what is checked.
 
+#include "calculate.h"
 #include "state.h"
 #include "window.h"
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace calc {
@@ -20,9 +22,6 @@ namespace calc {
 // The refusal of a result beyond what the result fields can show; the command
 // line gives it for its own results too.
 inline constexpr std::string_view kTooLargeMessage = "The sample size is too large to calculate!";
-
-// Plain results from here on are refused rather than written in another form.
-inline constexpr double kLargestPlainResult = 1e15;
 
 class Calculator {
 public:
@@ -41,24 +40,13 @@ public:
     // The Click handler of cmdCalc.
     void cmdCalc_Click();
 
-    // The formulas as the window applies them, reading the list texts (and
-    // for the continuous one, txtsd) from the window.
-    double BinaryGroupSize() const;
-    // std::nullopt after refusing the standard deviation in a message box.
-    std::optional<double> ContinuousGroupSize();
-    double ClusterGroupSize(std::int32_t n) const;
-
 private:
-    enum class Emptying { Keep, Empty };
-
-    // Shows `message` in an OK box, optionally empties `field`, moves the focus there.
-    void Refuse(std::string_view message, Ctl field, Emptying emptying = Emptying::Keep,
-                std::optional<std::string_view> title = std::nullopt);
-    std::optional<double> Read(Ctl field);
-    bool ReadClusterInputs();
-    void ShowPlainResult(double perGroup);
-    void ShowClusterResult(double perGroup);
+    FormTexts ReadForm() const;
+    // Shows the refusal; `cluster` says which result fields the method has.
+    void Refuse(const Refusal& refusal, bool cluster);
     void RefuseTooLarge(bool cluster);
+    void EmptyResults(bool cluster);
+    void ShowResults(Method method, const Sizes& sizes);
 
     Window& m_window;
     State m_state;

@@ -1,6 +1,7 @@
 #include "design.h"
 
 #include "formulas.h"
+#include "numbers.h"
 
 #include <algorithm>
 #include <boost/math/distributions/non_central_t.hpp>
@@ -709,11 +710,7 @@ Critical CriticalValues(const Design& design) {
 // ---- rounding and attrition
 
 double RoundUpSize(double x) {
-    if (!std::isfinite(x)) {
-        return x;
-    }
-    constexpr double kSlack = 64 * std::numeric_limits<double>::epsilon();
-    return std::ceil(x - std::fabs(x) * kSlack);
+    return RoundUp(x);
 }
 
 Fewest RaiseToFewest(double wholeSize) {

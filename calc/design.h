@@ -147,7 +147,7 @@ Critical CriticalValues(const Design& design);
 
 // The smallest whole number not below x, where x within a few units in the
 // last place above a whole number counts as that number (100 × 1.09 gives
-// 109, not 110).
+// 109, not 110): the core's RoundUp (calc/numbers.h).
 double RoundUpSize(double x);
 // Fewer than 2 per group or 2 clusters per arm is raised to 2; `raised` says
 // whether it was.

@@ -37,6 +37,11 @@ double SignificanceCriticalValue(std::string_view significanceText) {
     return 0;
 }
 
+CriticalValues WindowCriticalValues(std::string_view powerText, std::string_view significanceText) {
+    return {.zAlpha = SignificanceCriticalValue(significanceText),
+            .zBeta = PowerCriticalValue(powerText)};
+}
+
 double BinaryGroupFraction(double p1, double p2, double zAlpha, double zBeta) {
     const double d = p1 - p2;
     const double pbar = (p2 + p1) / 2;
@@ -56,17 +61,12 @@ double ContinuousGroupFraction(double difference, double sd, double zAlpha, doub
     return t2 + t1;
 }
 
-double BinaryGroupSize(double p1, double p2, std::string_view powerText,
-                       std::string_view significanceText) {
-    return RoundHalfEven(BinaryGroupFraction(p1, p2, SignificanceCriticalValue(significanceText),
-                                             PowerCriticalValue(powerText)));
+double BinaryGroupSize(double p1, double p2, CriticalValues z) {
+    return RoundHalfEven(BinaryGroupFraction(p1, p2, z.zAlpha, z.zBeta));
 }
 
-double ContinuousGroupSize(double difference, double sd, std::string_view powerText,
-                           std::string_view significanceText) {
-    return RoundHalfEven(ContinuousGroupFraction(difference, sd,
-                                                 SignificanceCriticalValue(significanceText),
-                                                 PowerCriticalValue(powerText)));
+double ContinuousGroupSize(double difference, double sd, CriticalValues z) {
+    return RoundHalfEven(ContinuousGroupFraction(difference, sd, z.zAlpha, z.zBeta));
 }
 
 double ClusterGroupSize(std::int32_t n, std::int32_t ave, double icc) {

@@ -28,6 +28,16 @@ double PowerCriticalValue(std::string_view powerText);
 // zα for a two-sided significance text of kSignificanceTexts; 0 for any other text.
 double SignificanceCriticalValue(std::string_view significanceText);
 
+// The two critical values a size needs: zα for the significance level and
+// zβ for the power.
+struct CriticalValues {
+    double zAlpha = 0;
+    double zBeta = 0;
+};
+
+// The window's critical values for the texts of cmbPower and cmbSig.
+CriticalValues WindowCriticalValues(std::string_view powerText, std::string_view significanceText);
+
 // Participants per group before rounding, for any critical values zα and zβ.
 // Where zβ is so low that the level alone reaches the power (a sum of the
 // weighted values below 0), no participant is needed for that term: 0 for
@@ -39,13 +49,11 @@ double ContinuousGroupFraction(double difference, double sd, double zAlpha, doub
 // Participants per group to compare proportions p1 and p2, rounded half to
 // even. p1 != p2 and both in [0, 1] are the caller's to ensure; otherwise the
 // result may be infinite or NaN.
-double BinaryGroupSize(double p1, double p2, std::string_view powerText,
-                       std::string_view significanceText);
+double BinaryGroupSize(double p1, double p2, CriticalValues z);
 
 // Participants per group to detect a mean difference `difference` with
 // standard deviation `sd`, rounded half to even. Both must be non-zero.
-double ContinuousGroupSize(double difference, double sd, std::string_view powerText,
-                           std::string_view significanceText);
+double ContinuousGroupSize(double difference, double sd, CriticalValues z);
 
 // n times the design effect 1 + (ave - 1) * icc; not rounded.
 double ClusterGroupSize(std::int32_t n, std::int32_t ave, double icc);

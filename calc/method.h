@@ -1,8 +1,13 @@
 #pragma once
 // Method recognition: the text of cmbMethod decides the method. Every
-// comparison is exact and case-sensitive, with nothing trimmed.
+// comparison is exact and case-sensitive, with nothing trimmed. Beside it,
+// which inputs each method has: the window's layouts, the command line's
+// options and the tests all read them from here.
+
+#include "controls.h"
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace calc {
@@ -30,6 +35,45 @@ constexpr bool IsBinary(Method m) {
 }
 constexpr bool IsCluster(Method m) {
     return m == Method::ClusterBinary || m == Method::ClusterContinuous;
+}
+
+// The inputs of the methods. The control proportion and the mean difference
+// share txtControl.
+enum class Input { Control, Intervention, Difference, Sd, ClusterSize, Icc };
+inline constexpr std::size_t kInputCount = 6;
+
+// Whether the method has the input.
+constexpr bool Takes(Method m, Input input) {
+    switch (input) {
+    case Input::Control:
+    case Input::Intervention:
+        return IsBinary(m);
+    case Input::Difference:
+    case Input::Sd:
+        return !IsBinary(m);
+    case Input::ClusterSize:
+    case Input::Icc:
+        return IsCluster(m);
+    }
+    return false;
+}
+
+// The field the input is typed into.
+constexpr Ctl FieldOf(Input input) {
+    switch (input) {
+    case Input::Control:
+    case Input::Difference:
+        return Ctl::txtControl;
+    case Input::Intervention:
+        return Ctl::txtInter;
+    case Input::Sd:
+        return Ctl::txtsd;
+    case Input::ClusterSize:
+        return Ctl::txtAve;
+    case Input::Icc:
+        return Ctl::txtICC;
+    }
+    return Ctl::txtControl;
 }
 
 constexpr Method RecogniseMethod(std::string_view methodText) {

@@ -154,6 +154,14 @@ double RoundHalfEven(double x) {
     return std::fmod(below, 2.0) == 0 ? below : below + 1;
 }
 
+double RoundUp(double x) {
+    if (!std::isfinite(x)) {
+        return x;
+    }
+    constexpr double kSlack = 64 * std::numeric_limits<double>::epsilon();
+    return std::ceil(x - std::fabs(x) * kSlack);
+}
+
 std::optional<std::int32_t> ToLong(double x) {
     const double r = RoundHalfEven(x);
     if (!std::isfinite(r) || r < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ||

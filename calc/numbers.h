@@ -27,6 +27,12 @@ std::optional<double> TextToDouble(std::string_view text, char mark);
 // even neighbour (292.5 -> 292, 293.5 -> 294). Non-finite values pass through.
 double RoundHalfEven(double x);
 
+// Rounding up: the smallest whole number not below x, where x within a few
+// units in the last place above a whole number counts as that number (so
+// 100 × 1.09, which is 109.00000000000001 in doubles, gives 109).
+// Non-finite values pass through.
+double RoundUp(double x);
+
 // Whole-number conversion to 32 bits: RoundHalfEven, then std::nullopt when
 // the value is not finite or does not fit a 32-bit signed number.
 std::optional<std::int32_t> ToLong(double x);

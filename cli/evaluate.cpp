@@ -171,7 +171,7 @@ std::optional<std::string> Evaluator::Evaluate(std::size_t k, std::vector<Row>& 
     }
 
     auto round = [&](double x) {
-        return r.rounding == Rounding::Up ? RoundUp(x) : calc::RoundHalfEven(x);
+        return r.rounding == Rounding::Up ? calc::RoundUp(x) : calc::RoundHalfEven(x);
     };
 
     if (r.solve == Solve::Size) {

@@ -16,14 +16,6 @@ using RootPolicy = boost::math::policies::policy<
 
 } // namespace
 
-double RoundUp(double x) {
-    if (!std::isfinite(x)) {
-        return x;
-    }
-    constexpr double kSlack = 64 * std::numeric_limits<double>::epsilon();
-    return std::ceil(x - std::fabs(x) * kSlack);
-}
-
 double BinaryReachedZ(double p1, double p2, double n, double zAlpha) {
     const double pbar = (p2 + p1) / 2;
     const double a = std::sqrt((1 - pbar) * (pbar + pbar)) * zAlpha;

@@ -29,11 +29,6 @@ inline double ContinuousFractional(double difference, double sd, CriticalValues 
     return calc::ContinuousGroupFraction(difference, sd, z.alpha, z.beta);
 }
 
-// The smallest whole number not below x, where x within a few units in the
-// last place above a whole number counts as that number (so 100 × 1.09,
-// which is 109.00000000000001 in doubles, gives 109).
-double RoundUp(double x);
-
 // The zβ that n per group reaches; Φ of it is the power. Proportions that are
 // both 0 or 1 give ±infinity (or 0 when the two terms cancel).
 double BinaryReachedZ(double p1, double p2, double n, double zAlpha);

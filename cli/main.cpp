@@ -1,7 +1,7 @@
 // vantorel-cli: the calculator on the command line.
 
 #include "cli/run.h"
-#include "ui/mdlcommom.h"
+#include "platform/mdlcommom.h"
 
 #include <iostream>
 #include <string>

@@ -166,7 +166,7 @@ void CheckSizes(const std::string& csv, const std::vector<std::string>& args,
         }
         const bool up = row.at("rounding") == "up";
         const double fractional = std::stod(row.at("n_fractional"));
-        const double rounded = up ? cli::RoundUp(fractional) : calc::RoundHalfEven(fractional);
+        const double rounded = up ? calc::RoundUp(fractional) : calc::RoundHalfEven(fractional);
         Require(std::stod(row.at("n_per_group")) == rounded,
                 "the size per group is n_fractional rounded", args, csv, e);
         if (up || row.at("quantiles") != "table" || ++checked > 20) {

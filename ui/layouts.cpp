@@ -8,7 +8,7 @@ void ApplyLayout(calc::Window& window, calc::Method method) {
         window.SetCaption(row.label, row.caption[column]);
     }
     for (const VisibilityRow& row : kLayoutVisibility) {
-        window.ShowOrHide(row.control, row.shown[column]);
+        window.ShowOrHide(row.control, calc::Takes(method, row.input));
     }
 }
 

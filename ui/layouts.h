@@ -25,7 +25,7 @@ struct CaptionRow {
 
 struct VisibilityRow {
     calc::Ctl control;
-    std::array<bool, kLayoutCount> shown;
+    calc::Input input;
 };
 
 // The captions the layouts set; the start-up layout shares some of them.
@@ -82,21 +82,24 @@ inline constexpr std::array<CaptionRow, 8> kLayoutCaptions = {{
      {text::NumberPerGroup, text::NumberPerGroup, text::Unadjusted, text::Unadjusted}},
 }};
 
+// The controls a layout shows or hides, each with the input it goes with: it
+// is shown where the method has that input (calc::Takes). The cluster
+// results go with the cluster size.
 inline constexpr std::array<VisibilityRow, 14> kLayoutVisibility = {{
-    {Ctl::lblCluster, {false, false, true, true}},
-    {Ctl::lblEst, {false, false, true, true}},
-    {Ctl::lblProp3, {true, false, true, false}},
-    {Ctl::txtInter, {true, false, true, false}},
-    {Ctl::lblProp4, {true, false, true, false}},
-    {Ctl::lblsd, {false, true, false, true}},
-    {Ctl::txtsd, {false, true, false, true}},
-    {Ctl::lblsd2, {false, true, false, true}},
-    {Ctl::lblAve, {false, false, true, true}},
-    {Ctl::txtAve, {false, false, true, true}},
-    {Ctl::lblICC, {false, false, true, true}},
-    {Ctl::txtICC, {false, false, true, true}},
-    {Ctl::lblNumClusters, {false, false, true, true}},
-    {Ctl::txtNumClusters, {false, false, true, true}},
+    {Ctl::lblCluster, calc::Input::ClusterSize},
+    {Ctl::lblEst, calc::Input::ClusterSize},
+    {Ctl::lblProp3, calc::Input::Intervention},
+    {Ctl::txtInter, calc::Input::Intervention},
+    {Ctl::lblProp4, calc::Input::Intervention},
+    {Ctl::lblsd, calc::Input::Sd},
+    {Ctl::txtsd, calc::Input::Sd},
+    {Ctl::lblsd2, calc::Input::Sd},
+    {Ctl::lblAve, calc::Input::ClusterSize},
+    {Ctl::txtAve, calc::Input::ClusterSize},
+    {Ctl::lblICC, calc::Input::Icc},
+    {Ctl::txtICC, calc::Input::Icc},
+    {Ctl::lblNumClusters, calc::Input::ClusterSize},
+    {Ctl::txtNumClusters, calc::Input::ClusterSize},
 }};
 
 static_assert(kLayoutCaptions.size() + kLayoutVisibility.size() == 22,

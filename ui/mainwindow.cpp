@@ -5,8 +5,8 @@
 #include "controltable.h"
 #include "etchedframe.h"
 #include "fonts.h"
-#include "mdlcommom.h"
 #include "pictureicon.h"
+#include "platform/mdlcommom.h"
 #include "ruleline.h"
 #include "titlebar.h"
 

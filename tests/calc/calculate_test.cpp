@@ -1,6 +1,7 @@
 // The Calculate command on the fake window: the order of its checks, each
 // refusal with its message, title, emptying and focus, and the results.
 
+#include "calc/calculate.h"
 #include "calc/calculator.h"
 #include "calc/formulas.h"
 #include "calc/method.h"
@@ -15,28 +16,27 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
 
 using calc::Ctl;
 
-enum class Layout { Binary, Continuous, ClusterBinary, ClusterContinuous };
+// The layouts follow the methods: each shows the fields of its method's
+// inputs, and the cluster methods txtNumClusters.
+using Layout = calc::Method;
 
-// The layouts follow the methods, in the same order.
 std::string_view MethodOf(Layout layout) {
     return calc::kMethodTexts[static_cast<std::size_t>(layout)];
 }
 
-// Which fields each method's layout shows.
 void ShowLayout(fake::FakeWindow& w, Layout layout) {
-    const bool binary = layout == Layout::Binary || layout == Layout::ClusterBinary;
-    const bool cluster = layout == Layout::ClusterBinary || layout == Layout::ClusterContinuous;
-    w.ShowOrHide(Ctl::txtInter, binary);
-    w.ShowOrHide(Ctl::txtsd, !binary);
-    w.ShowOrHide(Ctl::txtAve, cluster);
-    w.ShowOrHide(Ctl::txtICC, cluster);
-    w.ShowOrHide(Ctl::txtNumClusters, cluster);
+    using calc::Input;
+    for (const Input input : {Input::Intervention, Input::Sd, Input::ClusterSize, Input::Icc}) {
+        w.ShowOrHide(calc::FieldOf(input), calc::Takes(layout, input));
+    }
+    w.ShowOrHide(Ctl::txtNumClusters, calc::IsCluster(layout));
 }
 
 constexpr const char* kOld = "old"; // a result on view before Calculate
@@ -110,7 +110,7 @@ using L = Layout;
 INSTANTIATE_TEST_SUITE_P(
     Refusals, CalculateTest,
     testing::Values(Case{.name = "EmptyControlBinary",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .inter = "0.3",
                          .message = "Please enter a value for Control!",
                          .focus = Ctl::txtControl},
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                          .message = "Please enter a value for Control!",
                          .focus = Ctl::txtControl},
                     Case{.name = "EmptyControlContinuous",
-                         .layout = L::Continuous,
+                         .layout = L::ContinuousOutcome,
                          .message = "Please enter a value for mean difference!",
                          .focus = Ctl::txtControl},
                     Case{.name = "EmptyControlClusterContinuous",
@@ -127,22 +127,22 @@ INSTANTIATE_TEST_SUITE_P(
                          .message = "Please enter a value for mean difference!",
                          .focus = Ctl::txtControl},
                     Case{.name = "BlankControlIsNotEmpty",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .control = " ",
                          .message = "Control must be numeric!",
                          .focus = Ctl::txtControl},
                     Case{.name = "ControlReadBeforeIntervention",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .control = "abc",
                          .message = "Control must be numeric!",
                          .focus = Ctl::txtControl},
                     Case{.name = "EmptyIntervention",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .control = "0.2",
                          .message = "Please enter a proportion for Intervention!",
                          .focus = Ctl::txtInter},
                     Case{.name = "InterventionNotNumeric",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .control = "0.2",
                          .inter = "abc",
                          .message = "Intervention must be a number between 0 and 1!",
@@ -241,14 +241,14 @@ INSTANTIATE_TEST_SUITE_P(
                          .focus = Ctl::txtAve,
                          .emptied = {Ctl::txtAve}},
                     Case{.name = "ControlAboveOne",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .control = "1.2",
                          .inter = "0.3",
                          .message = "Proportions must be between 0 and 1!",
                          .focus = Ctl::txtControl,
                          .emptied = {Ctl::txtControl}},
                     Case{.name = "InterventionAboveOne",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .control = "0.2",
                          .inter = "1.3",
                          .message = "Proportions must be between 0 and 1!",
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                          .emptied = {Ctl::txtInter}},
                     // One refusal only, about the first field out of range.
                     Case{.name = "BothProportionsOutOfRange",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .control = "1.2",
                          .inter = "-0.3",
                          .message = "Proportions must be between 0 and 1!",
@@ -272,33 +272,33 @@ INSTANTIATE_TEST_SUITE_P(
                          .focus = Ctl::txtControl,
                          .emptied = {Ctl::txtControl}},
                     Case{.name = "EqualProportions",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .control = "0.3",
                          .inter = "0.30",
                          .message = "The difference between the 2 proportions cannot be zero!",
                          .title = "Divide by zero",
                          .focus = Ctl::txtControl},
                     Case{.name = "EqualProportionsInEitherMark",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .control = "0,3",
                          .inter = "0.3",
                          .message = "The difference between the 2 proportions cannot be zero!",
                          .title = "Divide by zero",
                          .focus = Ctl::txtControl},
                     Case{.name = "EmptySd",
-                         .layout = L::Continuous,
+                         .layout = L::ContinuousOutcome,
                          .control = "1",
                          .message = "Please enter a value for standard deviation!",
                          .focus = Ctl::txtsd},
                     Case{.name = "SdNotNumeric",
-                         .layout = L::Continuous,
+                         .layout = L::ContinuousOutcome,
                          .control = "1",
                          .sd = "abc",
                          .message = "SD must be numeric!",
                          .focus = Ctl::txtsd,
                          .num = ""},
                     Case{.name = "SdZero",
-                         .layout = L::Continuous,
+                         .layout = L::ContinuousOutcome,
                          .control = "1",
                          .sd = "0,0",
                          .message = "SD cannot be zero!",
@@ -306,7 +306,7 @@ INSTANTIATE_TEST_SUITE_P(
                          .focus = Ctl::txtsd,
                          .num = ""},
                     Case{.name = "DifferenceZero",
-                         .layout = L::Continuous,
+                         .layout = L::ContinuousOutcome,
                          .control = "0",
                          .sd = "2",
                          .message = "The mean difference cannot be zero!",
@@ -315,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
                          .num = ""},
                     // Both divisors zero: the standard deviation is refused first.
                     Case{.name = "DifferenceAndSdZero",
-                         .layout = L::Continuous,
+                         .layout = L::ContinuousOutcome,
                          .control = "0",
                          .sd = "0",
                          .message = "SD cannot be zero!",
@@ -344,137 +344,170 @@ INSTANTIATE_TEST_SUITE_P(
                          .clusters = ""}),
     CaseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, CalculateTest,
-    testing::Values(
-        Case{.name = "OverviewExample",
-             .layout = L::Binary,
-             .control = "0.2",
-             .inter = "0.3",
-             .num = "293"},
-        Case{.name = "Binary90And1",
-             .layout = L::Binary,
-             .control = "0.2",
-             .inter = "0.3",
-             .num = "556",
-             .power = std::string(calc::kPower90),
-             .sig = std::string(calc::kSignificance1)},
-        Case{.name = "BinaryBounds", .layout = L::Binary, .control = "0", .inter = "1", .num = "2"},
-        Case{.name = "ControlAtOne", .layout = L::Binary, .control = "1", .inter = "0", .num = "2"},
-        Case{.name = "BinaryCommaConvention",
-             .layout = L::Binary,
-             .control = "0,1",
-             .inter = "0.2",
-             .num = "199",
-             .eng = false},
-        Case{.name = "TypedPowerGivesZero",
-             .layout = L::Binary,
-             .control = "0.2",
-             .inter = "0.3",
-             .num = "144",
-             .power = "85%"},
-        Case{.name = "Continuous",
-             .layout = L::Continuous,
-             .control = "1",
-             .sd = "2.1",
-             .num = "133",
-             .power = std::string(calc::kPower90),
-             .sig = std::string(calc::kSignificance1)},
-        Case{.name = "ContinuousCommaInPointConvention",
-             .layout = L::Continuous,
-             .control = "1",
-             .sd = "2,1",
-             .num = "70"},
-        Case{.name = "ContinuousHalf",
-             .layout = L::Continuous,
-             .control = "0.5",
-             .sd = "1",
-             .num = "64"},
-        Case{.name = "ClusterExample",
-             .layout = L::ClusterBinary,
-             .control = "0.2",
-             .inter = "0.3",
-             .ave = "20",
-             .icc = "0.05",
-             .num = "586",
-             .clusters = "29"},
-        Case{.name = "AveRoundsHalfDown",
-             .layout = L::ClusterBinary,
-             .control = "0.2",
-             .inter = "0.3",
-             .ave = "20.5",
-             .icc = "0.05",
-             .num = "586",
-             .clusters = "29"},
-        Case{.name = "AveRoundsHalfUp",
-             .layout = L::ClusterBinary,
-             .control = "0.2",
-             .inter = "0.3",
-             .ave = "21.5",
-             .icc = "0.05",
-             .num = "586",
-             .clusters = "27"},
-        Case{.name = "IccBoundsPass",
-             .layout = L::ClusterBinary,
-             .control = "0.2",
-             .inter = "0.3",
-             .ave = "20",
-             .icc = "1",
-             .num = "586",
-             .clusters = "293"},
-        Case{.name = "ClustersHalfToEvenDown",
-             .layout = L::ClusterContinuous,
-             .control = "1",
-             .sd = "0.76",
-             .ave = "2",
-             .icc = "0.3",
-             .num = "20",
-             .clusters = "6"},
-        Case{.name = "ClustersHalfToEvenUp",
-             .layout = L::ClusterContinuous,
-             .control = "1",
-             .sd = "0.76",
-             .ave = "2",
-             .icc = "0.5",
-             .num = "20",
-             .clusters = "8"},
-        Case{.name = "ClusterContinuousComma",
-             .layout = L::ClusterContinuous,
-             .control = "1",
-             .sd = "2,1",
-             .ave = "20",
-             .icc = "0,05",
-             .num = "140",
-             .clusters = "7",
-             .eng = false}),
-    CaseName);
+INSTANTIATE_TEST_SUITE_P(Results, CalculateTest,
+                         testing::Values(Case{.name = "OverviewExample",
+                                              .layout = L::BinaryOutcome,
+                                              .control = "0.2",
+                                              .inter = "0.3",
+                                              .num = "293"},
+                                         Case{.name = "Binary90And1",
+                                              .layout = L::BinaryOutcome,
+                                              .control = "0.2",
+                                              .inter = "0.3",
+                                              .num = "556",
+                                              .power = std::string(calc::kPower90),
+                                              .sig = std::string(calc::kSignificance1)},
+                                         Case{.name = "BinaryBounds",
+                                              .layout = L::BinaryOutcome,
+                                              .control = "0",
+                                              .inter = "1",
+                                              .num = "2"},
+                                         Case{.name = "ControlAtOne",
+                                              .layout = L::BinaryOutcome,
+                                              .control = "1",
+                                              .inter = "0",
+                                              .num = "2"},
+                                         Case{.name = "BinaryCommaConvention",
+                                              .layout = L::BinaryOutcome,
+                                              .control = "0,1",
+                                              .inter = "0.2",
+                                              .num = "199",
+                                              .eng = false},
+                                         Case{.name = "TypedPowerGivesZero",
+                                              .layout = L::BinaryOutcome,
+                                              .control = "0.2",
+                                              .inter = "0.3",
+                                              .num = "144",
+                                              .power = "85%"},
+                                         Case{.name = "Continuous",
+                                              .layout = L::ContinuousOutcome,
+                                              .control = "1",
+                                              .sd = "2.1",
+                                              .num = "133",
+                                              .power = std::string(calc::kPower90),
+                                              .sig = std::string(calc::kSignificance1)},
+                                         Case{.name = "ContinuousCommaInPointConvention",
+                                              .layout = L::ContinuousOutcome,
+                                              .control = "1",
+                                              .sd = "2,1",
+                                              .num = "70"},
+                                         Case{.name = "ContinuousHalf",
+                                              .layout = L::ContinuousOutcome,
+                                              .control = "0.5",
+                                              .sd = "1",
+                                              .num = "64"},
+                                         Case{.name = "ClusterExample",
+                                              .layout = L::ClusterBinary,
+                                              .control = "0.2",
+                                              .inter = "0.3",
+                                              .ave = "20",
+                                              .icc = "0.05",
+                                              .num = "586",
+                                              .clusters = "29"},
+                                         // 19 participants in clusters of 500: never 0 clusters.
+                                         Case{.name = "LargeClustersGiveOneClusterAtLeast",
+                                              .layout = L::ClusterBinary,
+                                              .control = "0.1",
+                                              .inter = "0.5",
+                                              .ave = "500",
+                                              .icc = "0",
+                                              .num = "38",
+                                              .clusters = "1"},
+                                         Case{.name = "AveRoundsHalfDown",
+                                              .layout = L::ClusterBinary,
+                                              .control = "0.2",
+                                              .inter = "0.3",
+                                              .ave = "20.5",
+                                              .icc = "0.05",
+                                              .num = "586",
+                                              .clusters = "29"},
+                                         Case{.name = "AveRoundsHalfUp",
+                                              .layout = L::ClusterBinary,
+                                              .control = "0.2",
+                                              .inter = "0.3",
+                                              .ave = "21.5",
+                                              .icc = "0.05",
+                                              .num = "586",
+                                              .clusters = "27"},
+                                         Case{.name = "IccBoundsPass",
+                                              .layout = L::ClusterBinary,
+                                              .control = "0.2",
+                                              .inter = "0.3",
+                                              .ave = "20",
+                                              .icc = "1",
+                                              .num = "586",
+                                              .clusters = "293"},
+                                         Case{.name = "ClustersHalfToEvenDown",
+                                              .layout = L::ClusterContinuous,
+                                              .control = "1",
+                                              .sd = "0.76",
+                                              .ave = "2",
+                                              .icc = "0.3",
+                                              .num = "20",
+                                              .clusters = "6"},
+                                         Case{.name = "ClustersHalfToEvenUp",
+                                              .layout = L::ClusterContinuous,
+                                              .control = "1",
+                                              .sd = "0.76",
+                                              .ave = "2",
+                                              .icc = "0.5",
+                                              .num = "20",
+                                              .clusters = "8"},
+                                         Case{.name = "ClusterContinuousComma",
+                                              .layout = L::ClusterContinuous,
+                                              .control = "1",
+                                              .sd = "2,1",
+                                              .ave = "20",
+                                              .icc = "0,05",
+                                              .num = "140",
+                                              .clusters = "7",
+                                              .eng = false}),
+                         CaseName);
 
 INSTANTIATE_TEST_SUITE_P(TypedMethods, CalculateTest,
                          testing::Values(
                              // txtInter hidden and empty under a binary-family text: ends quietly.
                              Case{.name = "BinaryTextOverContinuousLayout",
-                                  .layout = L::Continuous,
+                                  .layout = L::ContinuousOutcome,
                                   .control = "0.2",
                                   .sd = "2",
                                   .method = std::string(calc::kBinaryOutcome)},
                              // A cluster method with no average cluster size read since start-up.
                              Case{.name = "ClusterTextWithoutClusterFields",
-                                  .layout = L::Binary,
+                                  .layout = L::BinaryOutcome,
                                   .control = "0.2",
                                   .inter = "0.3",
                                   .message = "Average cluster size must be at least 1!",
                                   .num = "",
                                   .clusters = "",
                                   .method = std::string(calc::kClusterBinary)},
+                             // Any other text with "binary" in it is the cluster method.
+                             Case{.name = "BareBinaryIsClusterBinary",
+                                  .layout = L::BinaryOutcome,
+                                  .control = "0.2",
+                                  .inter = "0.3",
+                                  .message = "Average cluster size must be at least 1!",
+                                  .num = "",
+                                  .clusters = "",
+                                  .method = "binary"},
+                             // The shown txtInter is checked under any method text, once.
+                             Case{.name = "ContinuousTextWithInterventionOutOfRange",
+                                  .layout = L::BinaryOutcome,
+                                  .control = "0.2",
+                                  .inter = "1.5",
+                                  .message = "Proportions must be between 0 and 1!",
+                                  .focus = Ctl::txtInter,
+                                  .emptied = {Ctl::txtInter},
+                                  .method = std::string(calc::kContinuousOutcome)},
                              // The hidden txtsd cannot take the focus.
                              Case{.name = "ContinuousTextWithHiddenSd",
-                                  .layout = L::Binary,
+                                  .layout = L::BinaryOutcome,
                                   .control = "0.2",
                                   .inter = "0.3",
                                   .message = "Please enter a value for standard deviation!",
                                   .method = std::string(calc::kContinuousOutcome)},
                              Case{.name = "CapitalisedTextIsClusterContinuous",
-                                  .layout = L::Continuous,
+                                  .layout = L::ContinuousOutcome,
                                   .control = "1",
                                   .sd = "2",
                                   .message = "Average cluster size must be at least 1!",
@@ -483,7 +516,7 @@ INSTANTIATE_TEST_SUITE_P(TypedMethods, CalculateTest,
                                   .method = "Binary outcome"},
                              // Texts that sort after the method text are no closer to it.
                              Case{.name = "TrailingBlankIsClusterContinuous",
-                                  .layout = L::Continuous,
+                                  .layout = L::ContinuousOutcome,
                                   .control = "1",
                                   .sd = "2",
                                   .message = "Average cluster size must be at least 1!",
@@ -491,7 +524,7 @@ INSTANTIATE_TEST_SUITE_P(TypedMethods, CalculateTest,
                                   .clusters = "",
                                   .method = "continuous outcome "},
                              Case{.name = "TextSortingLastIsClusterContinuous",
-                                  .layout = L::Continuous,
+                                  .layout = L::ContinuousOutcome,
                                   .control = "1",
                                   .sd = "2",
                                   .message = "Average cluster size must be at least 1!",
@@ -503,14 +536,14 @@ INSTANTIATE_TEST_SUITE_P(TypedMethods, CalculateTest,
 INSTANTIATE_TEST_SUITE_P(
     TooLarge, CalculateTest,
     testing::Values(Case{.name = "DifferenceUnderflows",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .control = "1e-200",
                          .inter = "0",
                          .message = "The sample size is too large to calculate!",
                          .focus = Ctl::txtControl,
                          .num = ""},
                     Case{.name = "NoCriticalValuesAndUnderflow",
-                         .layout = L::Binary,
+                         .layout = L::BinaryOutcome,
                          .control = "1e-200",
                          .inter = "0",
                          .message = "The sample size is too large to calculate!",
@@ -519,21 +552,21 @@ INSTANTIATE_TEST_SUITE_P(
                          .power = "",
                          .sig = ""},
                     Case{.name = "PlainAtTenToTheFifteen",
-                         .layout = L::Continuous,
+                         .layout = L::ContinuousOutcome,
                          .control = "1e-7",
                          .sd = "1",
                          .message = "The sample size is too large to calculate!",
                          .focus = Ctl::txtControl,
                          .num = ""},
                     Case{.name = "PlainExactlyTenToTheFifteen",
-                         .layout = L::Continuous,
+                         .layout = L::ContinuousOutcome,
                          .control = "1",
                          .sd = "7985957.062499244",
                          .message = "The sample size is too large to calculate!",
                          .focus = Ctl::txtControl,
                          .num = ""},
                     Case{.name = "PlainJustBelowTenToTheFifteen",
-                         .layout = L::Continuous,
+                         .layout = L::ContinuousOutcome,
                          .control = "1",
                          .sd = "7000000",
                          .num = "768320000000001"},
@@ -589,7 +622,7 @@ TEST(CalculateStateTest, HiddenFieldKeepsItsVariable) {
     calculator.cmdCalc_Click();
     ASSERT_EQ(window.GetText(Ctl::txtNum), "293");
 
-    ShowLayout(window, Layout::Continuous);
+    ShowLayout(window, Layout::ContinuousOutcome);
     window.SetListText(Ctl::cmbMethod, calc::kContinuousOutcome);
     window.SetText(Ctl::txtControl, "1");
     window.SetText(Ctl::txtsd, "2.1");
@@ -613,6 +646,78 @@ TEST(CalculateStateTest, RefusalKeepsWhatEarlierStepsStored) {
     EXPECT_EQ(calculator.state().Inter, 7);
     EXPECT_EQ(calculator.state().SepPos, 0u);
     EXPECT_EQ(calculator.state().NumText, "7");
+}
+
+// The command's two functions, called as the command line and the web page
+// call them: values in, values out, no window.
+TEST(CheckInputsTest, GivesTheRefusalAndTheStateTheStepsBeforeItLeft) {
+    calc::State state;
+    state.Eng = true;
+    state.Ave = 20;
+    const calc::Checked checked = calc::CheckInputs({.method = std::string(calc::kBinaryOutcome),
+                                                     .control = "0,4",
+                                                     .inter = "7",
+                                                     .interShown = true},
+                                                    state);
+    EXPECT_EQ(std::get<calc::Refusal>(checked.outcome),
+              (calc::Refusal{.message = "Proportions must be between 0 and 1!",
+                             .field = Ctl::txtInter,
+                             .emptiesField = true}));
+    EXPECT_EQ(checked.state.Control, 0.4);
+    EXPECT_EQ(checked.state.Inter, 7);
+    EXPECT_EQ(checked.state.Ave, 20) << "a hidden field keeps its variable";
+}
+
+TEST(CheckInputsTest, GivesTheInputsAsNumbers) {
+    calc::State state;
+    state.Eng = false;
+    const calc::Checked checked =
+        calc::CheckInputs({.method = std::string(calc::kClusterContinuous),
+                           .control = "0,5",
+                           .sd = "2.1",
+                           .ave = "20,4",
+                           .icc = "0.05",
+                           .iccShown = true},
+                          state);
+    const auto& inputs = std::get<calc::Inputs>(checked.outcome);
+    EXPECT_EQ(inputs.method, calc::Method::ClusterContinuous);
+    EXPECT_EQ(inputs.control, 0.5);
+    EXPECT_EQ(inputs.sd, 2.1);
+    EXPECT_EQ(inputs.ave, 20);
+    EXPECT_EQ(inputs.icc, 0.05);
+}
+
+TEST(ComputeSizesTest, FollowsTheWindowsClusterChainUnderEitherRounding) {
+    const calc::Inputs inputs{.method = calc::Method::ClusterBinary,
+                              .control = 0.2,
+                              .inter = 0.3,
+                              .ave = 20,
+                              .icc = 0.05};
+    const calc::CriticalValues z = calc::WindowCriticalValues("80%", "5%");
+    const auto nearest =
+        std::get<calc::Sizes>(calc::ComputeSizes(inputs, z, calc::Rounding::HalfEven));
+    EXPECT_NEAR(nearest.fraction, 292.82, 0.005);
+    EXPECT_EQ(nearest.perGroup, 293);
+    EXPECT_DOUBLE_EQ(nearest.designEffect, 1.95);
+    EXPECT_DOUBLE_EQ(nearest.adjusted, 571.35);
+    EXPECT_EQ(nearest.adjustedRounded, 571);
+    EXPECT_EQ(nearest.both, 586);
+    EXPECT_EQ(nearest.clusters, 29); // 28.55
+    const auto up = std::get<calc::Sizes>(calc::ComputeSizes(inputs, z, calc::Rounding::Up));
+    EXPECT_EQ(up.perGroup, 293);
+    EXPECT_EQ(up.adjustedRounded, 572);
+    EXPECT_EQ(up.clusters, 29); // 28.6
+}
+
+TEST(ComputeSizesTest, RefusesWhatTheResultFieldsCannotShow) {
+    const calc::CriticalValues z = calc::WindowCriticalValues("80%", "5%");
+    const calc::Inputs plain{.method = calc::Method::ContinuousOutcome, .control = 1e-7, .sd = 1};
+    EXPECT_TRUE(std::holds_alternative<calc::TooLarge>(
+        calc::ComputeSizes(plain, z, calc::Rounding::HalfEven)));
+    const calc::Inputs cluster{
+        .method = calc::Method::ClusterContinuous, .control = 1e-3, .sd = 1, .ave = 1000, .icc = 1};
+    EXPECT_TRUE(
+        std::holds_alternative<calc::TooLarge>(calc::ComputeSizes(cluster, z, calc::Rounding::Up)));
 }
 
 } // namespace

@@ -34,8 +34,11 @@ class BinaryGroupSizeTest : public testing::TestWithParam<BinaryCase> {};
 
 TEST_P(BinaryGroupSizeTest, GivesTheRoundedPerGroupSize) {
     const BinaryCase& c = GetParam();
-    EXPECT_EQ(calc::BinaryGroupSize(c.p1, c.p2, c.power, c.sig), c.expected);
-    EXPECT_EQ(calc::BinaryGroupSize(c.p2, c.p1, c.power, c.sig), c.expected) << "swapped";
+    EXPECT_EQ(calc::BinaryGroupSize(c.p1, c.p2, calc::WindowCriticalValues(c.power, c.sig)),
+              c.expected);
+    EXPECT_EQ(calc::BinaryGroupSize(c.p2, c.p1, calc::WindowCriticalValues(c.power, c.sig)),
+              c.expected)
+        << "swapped";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -45,15 +48,15 @@ INSTANTIATE_TEST_SUITE_P(
                     BinaryCase{0.2, 0.3, "85%", "x", 0}, BinaryCase{0, 1, "80%", "5%", 2}));
 
 TEST(ContinuousGroupSizeTest, WorkedExamples) {
-    EXPECT_EQ(calc::ContinuousGroupSize(1, 2.1, "90%", "1%"), 133);
-    EXPECT_EQ(calc::ContinuousGroupSize(1, 2.1, "80%", "5%"), 70);
-    EXPECT_EQ(calc::ContinuousGroupSize(0.5, 1, "80%", "5%"), 64);
+    EXPECT_EQ(calc::ContinuousGroupSize(1, 2.1, calc::WindowCriticalValues("90%", "1%")), 133);
+    EXPECT_EQ(calc::ContinuousGroupSize(1, 2.1, calc::WindowCriticalValues("80%", "5%")), 70);
+    EXPECT_EQ(calc::ContinuousGroupSize(0.5, 1, calc::WindowCriticalValues("80%", "5%")), 64);
 }
 
 TEST(ContinuousGroupSizeTest, SignsDoNotMatter) {
-    EXPECT_EQ(calc::ContinuousGroupSize(-1, 2.1, "80%", "5%"), 70);
-    EXPECT_EQ(calc::ContinuousGroupSize(1, -2.1, "80%", "5%"), 70);
-    EXPECT_EQ(calc::ContinuousGroupSize(-1, -2.1, "80%", "5%"), 70);
+    EXPECT_EQ(calc::ContinuousGroupSize(-1, 2.1, calc::WindowCriticalValues("80%", "5%")), 70);
+    EXPECT_EQ(calc::ContinuousGroupSize(1, -2.1, calc::WindowCriticalValues("80%", "5%")), 70);
+    EXPECT_EQ(calc::ContinuousGroupSize(-1, -2.1, calc::WindowCriticalValues("80%", "5%")), 70);
 }
 
 TEST(ClusterGroupSizeTest, AppliesTheDesignEffectUnrounded) {

@@ -106,6 +106,16 @@ TEST(RoundingTest, ExactHalvesGoToTheEvenNeighbour) {
     EXPECT_TRUE(std::isnan(calc::RoundHalfEven(NAN)));
 }
 
+TEST(RoundingTest, UpIgnoresTheNoiseOfDoubles) {
+    const double effect = (2 - 1) * 0.09 + 1; // the design effect of 2 and 0.09
+    EXPECT_EQ(100 * effect, 109.00000000000001);
+    EXPECT_EQ(calc::RoundUp(100 * effect), 109);
+    EXPECT_EQ(calc::RoundUp(39.0001), 40);
+    EXPECT_EQ(calc::RoundUp(0), 0);
+    EXPECT_EQ(calc::RoundUp(292.1), 293);
+    EXPECT_TRUE(std::isinf(calc::RoundUp(INFINITY)));
+}
+
 TEST(WholeNumberTest, ConvertsToTheNearestInt32OrNothing) {
     EXPECT_EQ(calc::ToLong(20.5), 20);
     EXPECT_EQ(calc::ToLong(21.5), 22);

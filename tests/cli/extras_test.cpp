@@ -112,15 +112,6 @@ TEST(RoundingUp, TakesTheNextWholeNumber) {
     EXPECT_EQ(Number(exact[0], "n_per_group"), 294); // 293.15
 }
 
-TEST(RoundingUp, IgnoresTheNoiseOfDoubles) {
-    const double effect = (2 - 1) * 0.09 + 1; // the design effect of 2 and 0.09
-    EXPECT_EQ(100 * effect, 109.00000000000001);
-    EXPECT_EQ(cli::RoundUp(100 * effect), 109);
-    EXPECT_EQ(cli::RoundUp(39.0001), 40);
-    EXPECT_EQ(cli::RoundUp(0), 0);
-    EXPECT_EQ(cli::RoundUp(292.1), 293);
-}
-
 TEST(RoundingUp, AppliesToEveryClusterStep) {
     // n = 293 (292.82 up), 293 × 1.95 = 571.35 -> 572, 572 / 20 = 28.6 -> 29.
     const auto rows = JsonRows({"cluster-binary", "--control", "0.2", "--intervention", "0.3",
@@ -237,12 +228,14 @@ TEST(ExtrasAgreeWithTheWindowFormulas, OnAGrid) {
                         continue;
                     }
                     const double p1 = i / 40.0, p2 = j / 40.0;
-                    EXPECT_EQ(calc::RoundHalfEven(cli::BinaryFractional(p1, p2, z)),
-                              calc::BinaryGroupSize(p1, p2, power, level));
+                    EXPECT_EQ(
+                        calc::RoundHalfEven(cli::BinaryFractional(p1, p2, z)),
+                        calc::BinaryGroupSize(p1, p2, calc::WindowCriticalValues(power, level)));
                 }
                 const double d = (i + 1) * 0.137, sd = 0.3 + i * 0.71;
-                EXPECT_EQ(calc::RoundHalfEven(cli::ContinuousFractional(d, sd, z)),
-                          calc::ContinuousGroupSize(d, sd, power, level));
+                EXPECT_EQ(
+                    calc::RoundHalfEven(cli::ContinuousFractional(d, sd, z)),
+                    calc::ContinuousGroupSize(d, sd, calc::WindowCriticalValues(power, level)));
             }
         }
     }

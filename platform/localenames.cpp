@@ -1,19 +1,10 @@
+// Locale names to Windows language identifiers, on every platform.
+
 #include "mdlcommom.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdlib>
-
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
 
 namespace mdlCommom {
 
@@ -70,25 +61,5 @@ std::int32_t LangIdFromLocaleName(std::string_view name) {
     }
     return 0;
 }
-
-#ifdef _WIN32
-
-std::int32_t GetUserDefaultLangID() {
-    return static_cast<std::int32_t>(::GetUserDefaultLangID());
-}
-
-#else
-
-std::int32_t GetUserDefaultLangID() {
-    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0') {
-            return LangIdFromLocaleName(value);
-        }
-    }
-    return LangIdFromLocaleName("");
-}
-
-#endif
 
 } // namespace mdlCommom

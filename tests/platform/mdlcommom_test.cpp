@@ -2,7 +2,7 @@
 // Windows language identifiers, and the environment variables that govern
 // number formats, in their POSIX order.
 
-#include "ui/mdlcommom.h"
+#include "platform/mdlcommom.h"
 
 #include <cstddef>
 #include <cstdint>
