@@ -422,6 +422,47 @@ TEST(FixedClusters, TooFewUnderTNamesTheLeastThatWorks) {
     EXPECT_TRUE(std::holds_alternative<Refusal>(SolveSize(d, Difference(0.5), least - 1)));
 }
 
+// Powers and detectable effects refuse what the sizes refuse, and say when
+// no effect is enough.
+TEST(OtherQuestions, Refusals) {
+    auto reason = [](const auto& answer) {
+        return std::holds_alternative<Refusal>(answer) ? std::get<Refusal>(answer).reason
+                                                       : Reason::BeyondRange;
+    };
+    EXPECT_EQ(reason(PowerAt(Means(), Difference(0.5, -1), Given{.n1 = 64})),
+              Reason::SdNotPositive);
+    EXPECT_EQ(reason(PowerAt(Means(), Difference(0.5), Given{.n1 = 0})), Reason::InvalidInput);
+    EXPECT_EQ(reason(PowerAt(TTest(), Difference(0.5), Given{.n1 = 1})), Reason::InvalidInput);
+    EXPECT_EQ(reason(PowerAt(kCluster20, Proportions(0.2, 0.3), Given{.n1 = 64})),
+              Reason::InvalidInput); // clusters are given for cluster designs
+    EXPECT_EQ(reason(Detectable(With(Means(), [](Design& d) { d.power = 0.02; }), Difference(0),
+                                Given{.n1 = 64})),
+              Reason::PowerTooLow);
+    // 5 per group cannot show 90 % power for any proportion below 0.2.
+    EXPECT_EQ(reason(Detectable(With(Binary(), [](Design& d) { d.power = 0.9; }),
+                                Proportions(0.2, 0), Given{.n1 = 5}, Side::Lower)),
+              Reason::NothingDetectable);
+    EXPECT_EQ(reason(Detectable(Equivalent(Means(), 0.1), Difference(0), Given{.n1 = 10})),
+              Reason::NothingDetectable);
+}
+
+// The power at a size that is given is computed, not refused, whatever the
+// direction; and zβ is the z whose Φ is the power.
+TEST(OtherQuestions, PowerAtGivenSizes) {
+    const auto reached = PowerAt(Binary(), Proportions(0.2, 0.3), Given{.n1 = 294});
+    ASSERT_TRUE(std::holds_alternative<Reached>(reached));
+    EXPECT_NEAR(std::get<Reached>(reached).power, 0.80114, 5e-6);
+    EXPECT_NEAR(NormalCdf(std::get<Reached>(reached).zBeta), std::get<Reached>(reached).power,
+                1e-15);
+    const auto none = PowerAt(Means(), Difference(0), Given{.n1 = 64});
+    ASSERT_TRUE(std::holds_alternative<Reached>(none));
+    EXPECT_NEAR(std::get<Reached>(none).power, 0.025, 1e-12); // the far tail left out
+    const auto t = PowerAt(TTest(), Difference(0.5), Given{.n1 = 64, .n2 = 128});
+    ASSERT_TRUE(std::holds_alternative<Reached>(t));
+    EXPECT_DOUBLE_EQ(std::get<Reached>(t).power, TTestPower(0.5, 64, 128, 0.05, 2));
+    EXPECT_TRUE(std::isnan(std::get<Reached>(t).zBeta));
+}
+
 // ---- every solved size is where the power reaches the target
 
 struct Consistent {
