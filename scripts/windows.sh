@@ -291,15 +291,30 @@ windows_package() {
     printf '%s\n' "$out"
 }
 
+# The Linux program that the window under Wine is held to: the release
+# preset's, as scripts/run builds it. Prints its path; what the build says
+# goes to a log in the build tree.
+windows_linux_reference() {
+    local log=$VANTOREL_ROOT/build/windows-linux-reference.log
+    mkdir -p "$VANTOREL_ROOT/build"
+    (cd "$VANTOREL_ROOT" && run_logged "$log" cmake --preset release &&
+        run_logged "$log.build" cmake --build --preset release -j "$(njobs)" --target vantorel) >&2 ||
+        return 1
+    printf '%s\n' "$VANTOREL_ROOT/build/release/app/vantorel"
+}
+
 # The Windows stage of scripts/test: the packages, then under Wine the core's
-# and the language layer's tests, the window end to end from the unpacked
-# zip, and the installer. The Wine prefix and the unpacked zip live in a
-# temporary folder that is removed after; the screenshots are kept in
-# build/windows/artifacts. Any failure ends the caller (set -e).
+# and the language layer's tests, the zip's contents and programs, the
+# command line, the window end to end from the unpacked zip against the Linux
+# window, and the installer, silent and page by page. The Wine prefix and the
+# unpacked zip live in a temporary folder that is removed after; the
+# screenshots are kept in build/windows/artifacts. Any failure ends the
+# caller (set -e).
 windows_test() {
     ensure_packages "${RUN_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
-    local out tree start=$SECONDS
+    local out tree linux start=$SECONDS
     out=$(windows_package) || return 1
+    linux=$(windows_linux_reference) || return 1
     tree=$VANTOREL_ROOT/build/windows-tree
     say "Windows packages in $out ($((SECONDS - start)) s); testing them under Wine"
     (
@@ -320,34 +335,19 @@ windows_test() {
                 --gtest_brief=1 --gtest_filter='UserDefaultLanguage.*'
         done
         # The zip unpacked into a folder whose name has a blank.
-        local name
+        local name folder tests=$VANTOREL_ROOT/tests/windows
         name=$(basename "$out"/vantorel-*-windows-x64.zip .zip)
+        folder="$work/unpacked here/$name"
         mkdir "$work/unpacked here"
         unzip -q "$out/$name.zip" -d "$work/unpacked here"
-        bash "$VANTOREL_ROOT/tests/windows/check_exe.sh" "$work/unpacked here/$name/vantorel.exe" \
-            "$(windows_version)"
-        bash "$VANTOREL_ROOT/tests/windows/check_exe.sh" "$work/unpacked here/$name/vantorel-cli.exe"
-        # The licences of everything inside the programs.
-        local text
-        for text in LICENSE LGPL-3 GPL-3 LiberationSans-OFL Qt-third-party MinGW-w64-runtime \
-            NOTICE README; do
-            [ -s "$work/unpacked here/$name/$text.txt" ] || { say "the zip has no $text.txt"; exit 1; }
-        done
-        for text in zlib LibPNG PCRE2 HarfBuzz 'Unicode Character Database'; do
-            grep '^[^ ]' "$work/unpacked here/$name/Qt-third-party.txt" | grep -qF "$text" ||
-                { say "Qt-third-party.txt lists no $text"; exit 1; }
-        done
-        echo "licences: the program's, Qt's, the face's, Qt's third-party parts', the run-time's"
-        # The command line from the zip, with the decimal mark of a German user.
-        local answer
-        answer=$(LANG=de_DE.UTF-8 wine "$work/unpacked here/$name/vantorel-cli.exe" binary \
-            --control 0,2 --intervention 0,3 --format csv | tr -d '\r' | tail -n1)
-        [ "${answer##*,}" = 293 ] || { say "vantorel-cli.exe under Wine said: $answer"; exit 1; }
-        echo "vantorel-cli.exe, LANG=de_DE.UTF-8: 0,2 and 0,3 give ${answer##*,} per group"
-        bash "$VANTOREL_ROOT/tests/windows/window_e2e_wine.sh" \
-            "$work/unpacked here/$name/vantorel.exe" "$out/artifacts"
-        bash "$VANTOREL_ROOT/tests/windows/installer_wine.sh" "$out/$name-setup.exe" \
-            "$work/unpacked here/$name"
+        bash "$tests/check_exe.sh" "$folder/vantorel.exe" "$(windows_version)"
+        bash "$tests/check_exe.sh" "$folder/vantorel-cli.exe"
+        bash "$tests/check_zip.sh" "$folder"
+        bash "$tests/cli_wine.sh" "$folder/vantorel-cli.exe"
+        rm -rf "$out/artifacts"
+        bash "$tests/window_e2e_wine.sh" "$folder/vantorel.exe" "$out/artifacts" "$linux"
+        bash "$tests/installer_wine.sh" "$out/$name-setup.exe" "$folder"
+        bash "$tests/installer_pages_wine.sh" "$out/$name-setup.exe" "$out/artifacts"
     )
     say "Windows stage done in $((SECONDS - start)) s"
 }

@@ -39,6 +39,19 @@ bool LoadFonts() {
             all = resource.isValid() &&
                   QFontDatabase::addApplicationFontFromData(FaceData(resource)) >= 0 && all;
         }
+#if defined(Q_OS_WIN)
+        // Qt's FreeType engine knows the fonts that the registry lists, and
+        // only those. Where the system's dialog face is not among them (a
+        // Wine prefix whose fonts were copied in, not installed), message
+        // boxes would take the first face of the list, often a serif one; a
+        // sans-serif one, the built-in face's family, comes next instead.
+        QFont dialogs = QGuiApplication::font();
+        QStringList families = dialogs.families();
+        families.append(QStringLiteral("Liberation Sans"));
+        dialogs.setFamilies(families);
+        dialogs.setStyleHint(QFont::SansSerif);
+        QGuiApplication::setFont(dialogs);
+#endif
         return all;
     }();
     return loaded;
