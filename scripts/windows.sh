@@ -70,6 +70,7 @@ windows_qt_prefix() {
 # The deb-src lines (one-line format) for the enabled deb entries of apt's
 # source FILEs (the system's without any) that have no deb-src entry yet:
 # same options, archive, suite and components, each once.
+# shellcheck disable=SC2120 # without FILEs, the system's own
 windows_deb_src_lines() {
     apt_sources "$@" | awk -F'\t' '
         { type[NR] = $1; line[NR] = $0; key = $3 " " $4 }

@@ -80,7 +80,7 @@ page() {
     # The installer's window grows with the scale: 96 dpi sets the measure.
     if [ "$dpi" = 96 ]; then
         page_width=$w
-    elif [ "$w" -lt $((page_width * dpi / 96 * 9 / 10)) ]; then
+    elif [ "$w" -lt $((page_width * dpi * 9 / 960)) ]; then
         fail "the $name page is $w px wide at $dpi dpi, $page_width at 96"
     fi
     echo "$name: ${w}x$h ($file)"
