@@ -37,7 +37,8 @@ for pair in 0x20=HIGH_ENTROPY_VA 0x40=DYNAMIC_BASE 0x100=NX_COMPAT; do
 done
 # A stack protector calls __stack_chk_fail when it finds the guard broken; a
 # static program carries that function, and its message, only if some code
-# was built to call it (the symbol names are stripped).
+# was built to call it (the symbol names are stripped). GCC's libssp and the
+# MinGW-w64 run-time's own (version 11 on) both write this message.
 grep -qaF '*** stack smashing detected ***' "$exe" || fail "no stack protector in $exe"
 
 # The manifest: resource type 24, an XML text from its root tag to the end.
