@@ -21,9 +21,9 @@ windows_qt_version() {
 # FreeType (the copy in Qt's source, not a system one), which the program
 # asks for: the same engine as on Linux gives the same glyphs and line
 # breaks. The pictures are PNG, and nothing draws with OpenGL.
-# Debian's +dfsg source drops wintab.h, hence no tablet events. Qt 6.4 draws
-# text with GDI: direct2d goes, and directwrite3 with it, or the program's
-# link fails. From 6.8 on DirectWrite is Qt's font database and does not
+# Debian's +dfsg source drops wintab.h, hence no tablet events. Qt 6.4's
+# native font engine is GDI's: direct2d goes, and directwrite3 with it, or
+# the program's link fails. From 6.8 on DirectWrite is Qt's font database and does not
 # build without directwrite3, so both keep Qt's defaults there.
 windows_qt_options() {
     local multiarch text=()
