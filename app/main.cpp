@@ -2,6 +2,7 @@
 // the event loop until the window is unloaded. Nothing is read from the
 // command line, a file or a setting.
 
+#include "ui/fonts.h"
 #include "ui/mainwindow.h"
 #include "ui/platformchoice.h"
 
@@ -45,12 +46,15 @@ int main(int argc, char* argv[]) {
     static char programName[] = "vantorel";
     static char platformOption[] = "-platform";
     // Only Linux chooses between window systems. Windows has one, whatever
-    // DISPLAY says: Wine, and the X servers people run on Windows, set it too.
+    // DISPLAY says: Wine, and the X servers people run on Windows, set it too;
+    // there the toolkit is asked for its FreeType font engine (ui/fonts.h).
     std::string platform;
 #if defined(__linux__)
     platform = ui::PreferredPlatform({.platformNamed = Set("QT_QPA_PLATFORM"),
                                       .x11 = Set("DISPLAY"),
                                       .wayland = Set("WAYLAND_DISPLAY")});
+#elif defined(_WIN32)
+    platform = ui::kWindowsPlatform;
 #endif
     int toolkitArgc = 1;
     char* toolkitArgv[] = {argc > 0 && argv[0] != nullptr ? argv[0] : programName, nullptr, nullptr,

@@ -1,5 +1,6 @@
 // vantorel-cli: the calculator on the command line.
 
+#include "cli/console.h"
 #include "cli/run.h"
 #include "platform/mdlcommom.h"
 
@@ -26,10 +27,8 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     // The arguments in UTF-8 from the system's UTF-16 command line; one that
     // holds a lone surrogate is left as an invalid byte, which is refused.
-    // The console is told that UTF-8 comes.
     (void)argc;
     (void)argv;
-    SetConsoleOutputCP(CP_UTF8);
     int count = 0;
     if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
         for (int i = 1; i < count; ++i) {
@@ -53,5 +52,8 @@ int main(int argc, char** argv) {
     }
 #endif
     const std::vector<std::string_view> args(storage.begin(), storage.end());
-    return cli::Run(args, mdlCommom::GetUserDefaultLangID(), std::cout, std::cerr);
+    // To a Windows console the text goes as UTF-16 (cli/console.h).
+    cli::ConsoleOutput out(cli::ConsoleOutput::Which::kOutput, std::cout);
+    cli::ConsoleOutput err(cli::ConsoleOutput::Which::kError, std::cerr);
+    return cli::Run(args, mdlCommom::GetUserDefaultLangID(), out.stream(), err.stream());
 }

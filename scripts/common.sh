@@ -76,6 +76,110 @@ ensure_packages() {
     fi
 }
 
+# run_logged LOG COMMAND...: runs a step with its output kept in LOG. When it
+# fails, the last 40 lines of LOG and where the rest is go to standard error,
+# and the step's status is returned, which stops a caller under set -e (or
+# one that adds `|| exit`).
+run_logged() {
+    local log=$1 status=0
+    shift
+    "$@" >"$log" 2>&1 || status=$?
+    if [ $status -ne 0 ]; then
+        tail -n 40 "$log" >&2
+        say "failed with status $status: $1 (the whole output is in $log)" >&2
+    fi
+    return $status
+}
+
+# apt_sources [FILE...]: the enabled entries of apt's source files, one a
+# line for each URI and suite: TYPE, OPTIONS, URI, SUITE and COMPONENTS,
+# separated by tabs. OPTIONS are written as in the one-line format
+# ("arch=amd64 signed-by=/usr/share/keyrings/x.gpg", or empty; in deb822 the
+# options apt documents, in a fixed order), COMPONENTS
+# separated by blanks (empty for a flat repository's "suite/"). Files named
+# *.sources are read as deb822 stanzas (fields in any case, continuation
+# lines, several types, URIs and suites, "Enabled: no"), the others in the
+# one-line format ("deb [opt=value ...] URI SUITE COMPONENT..."); comments
+# are left out. A key given inline in Signed-By cannot be written as an
+# option and is left out. Without FILEs, the system's own: sources.list and
+# sources.list.d/*.list and *.sources.
+apt_sources() {
+    local files=("$@") file
+    if [ $# -eq 0 ]; then
+        files=(/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources)
+    fi
+    for file in "${files[@]}"; do
+        [ -f "$file" ] || continue
+        case $file in
+        *.sources) awk -v OFS='\t' '
+            function flush(   t, u, s, n, types, uris, suites) {
+                if (tolower(field["enabled"]) != "no") {
+                    n = split(field["types"], types, " ")
+                    split(field["uris"], uris, " ")
+                    split(field["suites"], suites, " ")
+                    for (t = 1; t <= n; t++) for (u = 1; u in uris; u++) for (s = 1; s in suites; s++)
+                        print types[t], options(), uris[u], suites[s], field["components"]
+                }
+                delete field
+                name = ""
+            }
+            # The options of the one-line format that a stanza names, in a
+            # fixed order; fields that have none are left out.
+            function options(   out, i, n, key, names, value) {
+                out = ""
+                n = split("architectures:arch languages:lang targets:target pdiffs:pdiffs " \
+                    "by-hash:by-hash allow-insecure:allow-insecure allow-weak:allow-weak " \
+                    "allow-downgrade-to-insecure:allow-downgrade-to-insecure trusted:trusted " \
+                    "signed-by:signed-by check-valid-until:check-valid-until " \
+                    "valid-until-min:valid-until-min valid-until-max:valid-until-max " \
+                    "check-date:check-date date-max-future:date-max-future " \
+                    "inrelease-path:inrelease-path snapshot:snapshot", names, " ")
+                for (i = 1; i <= n; i++) {
+                    key = substr(names[i], 1, index(names[i], ":") - 1)
+                    value = field[key]
+                    if (value == "" || key == "signed-by" && value ~ /BEGIN PGP/)
+                        continue
+                    gsub(/[ \t]+/, ",", value)
+                    out = out (out == "" ? "" : " ") substr(names[i], index(names[i], ":") + 1) "=" value
+                }
+                return out
+            }
+            FNR == 1 && NR > 1 { flush() }
+            /^#/ { next }
+            /^[ \t]*$/ { flush(); next }
+            /^[ \t]/ {
+                if (name != "") { line = $0; gsub(/^[ \t]+|[ \t]+$/, "", line); field[name] = field[name] " " line }
+                next
+            }
+            {
+                colon = index($0, ":")
+                name = tolower(substr($0, 1, colon - 1))
+                value = substr($0, colon + 1)
+                gsub(/^[ \t]+|[ \t]+$/, "", value)
+                field[name] = value
+            }
+            END { flush() }' "$file" ;;
+        *) awk -v OFS='\t' '
+            {
+                sub(/#.*/, "")
+                opts = ""
+                # Options between brackets, with or without blanks inside.
+                if (match($0, /\[[^]]*\]/)) {
+                    opts = substr($0, RSTART + 1, RLENGTH - 2)
+                    $0 = substr($0, 1, RSTART - 1) " " substr($0, RSTART + RLENGTH)
+                    gsub(/^[ \t]+|[ \t]+$/, "", opts)
+                    gsub(/[ \t]+/, " ", opts)
+                }
+            }
+            ($1 == "deb" || $1 == "deb-src") && NF >= 3 {
+                components = ""
+                for (i = 4; i <= NF; i++) components = components (i > 4 ? " " : "") $i
+                print $1, opts, $2, $3, components
+            }' "$file" ;;
+        esac
+    done
+}
+
 # Packages to build and run the program. The window's face is built into it;
 # djpeg (libjpeg-turbo-progs) decodes the exit picture while building; Boost
 # gives vantorel-cli and the designs their distributions (Boost.Math is

@@ -17,11 +17,13 @@ windows_qt_version() {
     dpkg-query -W -f='${source:Version}' qt6-base-dev
 }
 
-# Only what the window needs, linked statically. The fonts come from
-# DirectWrite/GDI, the pictures are PNG, and nothing draws with OpenGL.
-# Debian's +dfsg source drops wintab.h, hence no tablet events. Qt 6.4 draws
-# text with GDI: direct2d goes, and directwrite3 with it, or the program's
-# link fails. From 6.8 on DirectWrite is Qt's font database and does not
+# Only what the window needs, linked statically. Text is drawn with Qt's own
+# FreeType (the copy in Qt's source, not a system one), which the program
+# asks for: the same engine as on Linux gives the same glyphs and line
+# breaks. The pictures are PNG, and nothing draws with OpenGL.
+# Debian's +dfsg source drops wintab.h, hence no tablet events. Qt 6.4's
+# native font engine is GDI's: direct2d goes, and directwrite3 with it, or
+# the program's link fails. From 6.8 on DirectWrite is Qt's font database and does not
 # build without directwrite3, so both keep Qt's defaults there.
 windows_qt_options() {
     local multiarch text=()
@@ -39,7 +41,7 @@ windows_qt_options() {
         -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
         -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF \
         "${text[@]}" -DFEATURE_tabletevent=OFF \
-        -DFEATURE_freetype=OFF -DFEATURE_fontconfig=OFF -DFEATURE_jpeg=OFF \
+        -DFEATURE_freetype=ON -DINPUT_freetype=qt -DFEATURE_fontconfig=OFF -DFEATURE_jpeg=OFF \
         -DFEATURE_gif=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF -DFEATURE_pkg_config=OFF \
         -DQT_AVOID_CMAKE_ARCHIVING_API=ON
 }
@@ -65,45 +67,39 @@ windows_qt_prefix() {
     printf '%s/qt-%s-%s\n' "$(windows_cache_root)" "${version%%+*}" "$digest"
 }
 
-# Adds a deb-src entry for each enabled deb entry of the machine, same
-# archive, suites and components, when apt knows no qt6-base source yet.
+# The deb-src lines (one-line format) for the enabled deb entries of apt's
+# source FILEs (the system's without any) that have no deb-src entry yet:
+# same options, archive, suite and components, each once.
+# shellcheck disable=SC2120 # without FILEs, the system's own
+windows_deb_src_lines() {
+    apt_sources "$@" | awk -F'\t' '
+        { type[NR] = $1; line[NR] = $0; key = $3 " " $4 }
+        $1 == "deb-src" { has_src[key] = 1 }
+        END {
+            for (i = 1; i <= NR; i++) {
+                if (type[i] != "deb") continue
+                split(line[i], f, "\t")
+                if ((f[3] " " f[4]) in has_src) continue
+                out = "deb-src" (f[2] == "" ? "" : " [" f[2] "]") " " f[3] " " f[4] (f[5] == "" ? "" : " " f[5])
+                if (!seen[out]++) print out
+            }
+        }'
+}
+
+# Adds a deb-src entry for each enabled deb entry of the machine when apt
+# knows no qt6-base source yet.
 windows_ensure_deb_src() {
     if apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base$'; then
         return 0
     fi
-    local sudo=()
+    local sudo=() dir=/etc/apt/sources.list.d lines
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    local dir=/etc/apt/sources.list.d files=() entries
-    shopt -s nullglob
-    files=("$dir"/*.sources)
-    # deb822: every stanza whose Types has deb but not deb-src, as deb-src.
-    entries=$(awk '
-        function flush() {
-            if (types ~ /(^| )deb( |$)/ && types !~ /deb-src/ && enabled !~ /^[Nn]o/) {
-                print "Types: deb-src"; printf "%s", body; print ""
-            }
-            types = ""; enabled = ""; body = ""
-        }
-        # A file need not end in a blank line: its last stanza ends with it.
-        FNR == 1 { flush() }
-        /^[ \t]*#/ { next }
-        /^[ \t]*$/ { flush(); next }
-        /^Types:/ { types = $0; sub(/^Types:[ \t]*/, "", types); next }
-        /^Enabled:/ { enabled = $2 }
-        { body = body $0 "\n" }
-        END { flush() }' /dev/null "${files[@]}")
-    if [ -n "$entries" ]; then
-        say "adding deb-src entries beside the deb ones ($dir/vantorel-deb-src.sources)"
-        printf '%s\n' "$entries" | "${sudo[@]}" tee "$dir/vantorel-deb-src.sources" >/dev/null
-    fi
-    # One-line format: each "deb ..." line as "deb-src ...".
-    files=(/etc/apt/sources.list "$dir"/*.list)
-    entries=$(sed -n 's/^[ \t]*deb\([ \t]\)/deb-src\1/p' /dev/null "${files[@]}" 2>/dev/null | sort -u)
-    if [ -n "$entries" ]; then
-        say "adding deb-src lines beside the deb ones ($dir/vantorel-deb-src.list)"
-        printf '%s\n' "$entries" | "${sudo[@]}" tee "$dir/vantorel-deb-src.list" >/dev/null
-    fi
-    shopt -u nullglob
+    lines=$(windows_deb_src_lines)
+    [ -n "$lines" ] || { say "apt has no deb entry to add a deb-src entry beside"; return 1; }
+    say "adding deb-src entries beside the deb ones ($dir/vantorel-deb-src.list)"
+    printf '%s\n' "$lines" | "${sudo[@]}" tee "$dir/vantorel-deb-src.list" >/dev/null
+    # What an earlier version of this script wrote in the other format.
+    "${sudo[@]}" rm -f "$dir/vantorel-deb-src.sources"
     apt_update "${sudo[@]}" apt-get -qq update
 }
 
@@ -139,14 +135,13 @@ windows_build_qt() {
         windows_ensure_deb_src || exit 1
         cd "$work" || exit 1
         say "fetching and unpacking Debian's source of qt6-base $version"
-        apt-get source "qt6-base=$version" >source.log 2>&1 || { tail -n 20 source.log; exit 1; }
+        run_logged source.log apt-get source "qt6-base=$version" || exit 1
         src=$(find . -mindepth 1 -maxdepth 1 -type d -name 'qt6-base-*' | head -n 1)
         [ -n "$src" ] || exit 1
         say "configuring Qt"
-        cmake -S "$src" -B build -G Ninja -Wno-dev \
+        run_logged configure.log cmake -S "$src" -B build -G Ninja -Wno-dev \
             -DCMAKE_TOOLCHAIN_FILE="$prefix/toolchain.cmake" \
-            -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" >configure.log 2>&1 \
-            || { tail -n 40 configure.log; exit 1; }
+            -DCMAKE_INSTALL_PREFIX="$prefix" "${options[@]}" || exit 1
         say "compiling Qt; a line at every tenth of the way"
         cmake --build build -j "${VANTOREL_QT_JOBS:-$(njobs)}" 2>&1 | tee build.log |
             awk '/^\[[0-9]+\/[0-9]+\]/ {
@@ -192,19 +187,18 @@ windows_build() {
     gtest=$(windows_gtest) || return 1
     # A static Qt links its platform plugin only when its plugins' packages
     # are loaded, which Debian's Qt 6.8 sources switch off by default.
-    "$qt/bin/qt-cmake" -S "$VANTOREL_ROOT" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    run_logged "$tree.configure.log" \
+        "$qt/bin/qt-cmake" -S "$VANTOREL_ROOT" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$VANTOREL_ROOT/cmake/mingw-w64-x86_64.cmake" \
         -DVANTOREL_UI=ON -DBUILD_TESTING=ON -DGTest_DIR="$gtest" \
-        -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF --no-warn-unused-cli \
-        >"$tree.configure.log" 2>&1 ||
-        { cat "$tree.configure.log" >&2; return 1; }
+        -DQT_SKIP_AUTO_PLUGIN_INCLUSION=OFF --no-warn-unused-cli || return 1
     local targets=(vantorel vantorel-cli "${WINDOWS_TESTS[@]}")
     cmake --build "$tree" -j "$(njobs)" --target "${targets[@]}" >&2 || return 1
     printf '%s\n' "$tree"
 }
 
-# windows_wine_prefix DIR: a fresh 64-bit Wine prefix in DIR/prefix with the
-# fonts the window needs, and the locales the tests ask for compiled into
+# windows_wine_prefix DIR: a fresh 64-bit Wine prefix in DIR/prefix with
+# Wine's own fonts, and the locales the tests ask for compiled into
 # DIR/locale. Sets WINEPREFIX and LOCPATH for what follows; the caller
 # removes DIR. Wine takes the user's language from LANG, and only from a
 # locale that glibc has compiled, so the tests pass LANG and LOCPATH.
@@ -225,23 +219,12 @@ windows_wine_prefix() {
         localedef -i "$locale" -f UTF-8 "$LOCPATH/$locale.UTF-8" 2>/dev/null ||
             [ -e "$LOCPATH/$locale.UTF-8/LC_CTYPE" ] || return 1
     done
-    env -u DISPLAY wineboot -i >"$dir/wineboot.log" 2>&1 || { cat "$dir/wineboot.log"; return 1; }
+    run_logged "$dir/wineboot.log" env -u DISPLAY wineboot -i || return 1
     wineserver -w
-    # Wine as Debian builds it does not load its own fonts: put them where
-    # Windows keeps fonts (Tahoma is the dialogs' face). Its MS Sans Serif
-    # faces are left out: they are wider than Windows' own, so captions
-    # would wrap and be cut where the layout has them fit. That face, and
-    # Arial, are Liberation Sans instead (the replacement only applies to a
-    # face that is not installed).
-    local font
-    for font in /usr/share/wine/fonts/*; do
-        fc-scan --format '%{family}\n' "$font" 2>/dev/null | grep -qx 'MS Sans Serif' ||
-            cp "$font" "$WINEPREFIX/drive_c/windows/Fonts/"
-    done
-    for font in Arial 'MS Sans Serif'; do
-        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$font" /t REG_SZ \
-            /d 'Liberation Sans' /f >>"$dir/wineboot.log" 2>&1
-    done
+    # Wine as Debian builds it does not load its own fonts (fonts-wine): put
+    # them where Windows keeps fonts, as a user of that Wine must, and map
+    # nothing: the prefix is a user's, and the window brings its own face.
+    cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
     wineserver -w
 }
 
@@ -309,15 +292,30 @@ windows_package() {
     printf '%s\n' "$out"
 }
 
+# The Linux program that the window under Wine is held to: the release
+# preset's, as scripts/run builds it. Prints its path; what the build says
+# goes to a log in the build tree.
+windows_linux_reference() {
+    local log=$VANTOREL_ROOT/build/windows-linux-reference.log
+    mkdir -p "$VANTOREL_ROOT/build"
+    (cd "$VANTOREL_ROOT" && run_logged "$log" cmake --preset release &&
+        run_logged "$log.build" cmake --build --preset release -j "$(njobs)" --target vantorel) >&2 ||
+        return 1
+    printf '%s\n' "$VANTOREL_ROOT/build/release/app/vantorel"
+}
+
 # The Windows stage of scripts/test: the packages, then under Wine the core's
-# and the language layer's tests, the window end to end from the unpacked
-# zip, and the installer. The Wine prefix and the unpacked zip live in a
-# temporary folder that is removed after; the screenshots are kept in
-# build/windows/artifacts. Any failure ends the caller (set -e).
+# and the language layer's tests, the zip's contents and programs, the
+# command line, the window end to end from the unpacked zip against the Linux
+# window, and the installer, silent and page by page. The Wine prefix and the
+# unpacked zip live in a temporary folder that is removed after; the
+# screenshots are kept in build/windows/artifacts. Any failure ends the
+# caller (set -e).
 windows_test() {
     ensure_packages "${RUN_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}"
-    local out tree start=$SECONDS
+    local out tree linux start=$SECONDS
     out=$(windows_package) || return 1
+    linux=$(windows_linux_reference) || return 1
     tree=$VANTOREL_ROOT/build/windows-tree
     say "Windows packages in $out ($((SECONDS - start)) s); testing them under Wine"
     (
@@ -338,34 +336,19 @@ windows_test() {
                 --gtest_brief=1 --gtest_filter='UserDefaultLanguage.*'
         done
         # The zip unpacked into a folder whose name has a blank.
-        local name
+        local name folder tests=$VANTOREL_ROOT/tests/windows
         name=$(basename "$out"/vantorel-*-windows-x64.zip .zip)
+        folder="$work/unpacked here/$name"
         mkdir "$work/unpacked here"
         unzip -q "$out/$name.zip" -d "$work/unpacked here"
-        bash "$VANTOREL_ROOT/tests/windows/check_exe.sh" "$work/unpacked here/$name/vantorel.exe" \
-            "$(windows_version)"
-        bash "$VANTOREL_ROOT/tests/windows/check_exe.sh" "$work/unpacked here/$name/vantorel-cli.exe"
-        # The licences of everything inside the programs.
-        local text
-        for text in LICENSE LGPL-3 GPL-3 LiberationSans-OFL Qt-third-party MinGW-w64-runtime \
-            NOTICE README; do
-            [ -s "$work/unpacked here/$name/$text.txt" ] || { say "the zip has no $text.txt"; exit 1; }
-        done
-        for text in zlib LibPNG PCRE2 HarfBuzz 'Unicode Character Database'; do
-            grep '^[^ ]' "$work/unpacked here/$name/Qt-third-party.txt" | grep -qF "$text" ||
-                { say "Qt-third-party.txt lists no $text"; exit 1; }
-        done
-        echo "licences: the program's, Qt's, the face's, Qt's third-party parts', the run-time's"
-        # The command line from the zip, with the decimal mark of a German user.
-        local answer
-        answer=$(LANG=de_DE.UTF-8 wine "$work/unpacked here/$name/vantorel-cli.exe" binary \
-            --control 0,2 --intervention 0,3 --format csv | tr -d '\r' | tail -n1)
-        [ "${answer##*,}" = 293 ] || { say "vantorel-cli.exe under Wine said: $answer"; exit 1; }
-        echo "vantorel-cli.exe, LANG=de_DE.UTF-8: 0,2 and 0,3 give ${answer##*,} per group"
-        bash "$VANTOREL_ROOT/tests/windows/window_e2e_wine.sh" \
-            "$work/unpacked here/$name/vantorel.exe" "$out/artifacts"
-        bash "$VANTOREL_ROOT/tests/windows/installer_wine.sh" "$out/$name-setup.exe" \
-            "$work/unpacked here/$name"
+        bash "$tests/check_exe.sh" "$folder/vantorel.exe" "$(windows_version)"
+        bash "$tests/check_exe.sh" "$folder/vantorel-cli.exe"
+        bash "$tests/check_zip.sh" "$folder"
+        bash "$tests/cli_wine.sh" "$folder/vantorel-cli.exe"
+        rm -rf "$out/artifacts"
+        bash "$tests/window_e2e_wine.sh" "$folder/vantorel.exe" "$out/artifacts" "$linux"
+        bash "$tests/installer_wine.sh" "$out/$name-setup.exe" "$folder"
+        bash "$tests/installer_pages_wine.sh" "$out/$name-setup.exe" "$out/artifacts"
     )
     say "Windows stage done in $((SECONDS - start)) s"
 }

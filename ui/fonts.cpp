@@ -1,7 +1,9 @@
 #include "fonts.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QResource>
+#include <QScreen>
 #include <QStringList>
 
 namespace ui {
@@ -37,6 +39,19 @@ bool LoadFonts() {
             all = resource.isValid() &&
                   QFontDatabase::addApplicationFontFromData(FaceData(resource)) >= 0 && all;
         }
+#if defined(Q_OS_WIN)
+        // Qt's FreeType engine knows the fonts that the registry lists, and
+        // only those. Where the system's dialog face is not among them (a
+        // Wine prefix whose fonts were copied in, not installed), message
+        // boxes would take the first face of the list, often a serif one; a
+        // sans-serif one, the built-in face's family, comes next instead.
+        QFont dialogs = QGuiApplication::font();
+        QStringList families = dialogs.families();
+        families.append(QStringLiteral("Liberation Sans"));
+        dialogs.setFamilies(families);
+        dialogs.setStyleHint(QFont::SansSerif);
+        QGuiApplication::setFont(dialogs);
+#endif
         return all;
     }();
     return loaded;
@@ -44,17 +59,25 @@ bool LoadFonts() {
 
 QFont ControlFont(double points, bool bold) {
     QFont font;
-#if defined(Q_OS_WIN)
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
-#else
-    // The built-in face only: fontconfig would map "MS Sans Serif" to
-    // whatever sans-serif face the system has, or find Wine's bitmap face of
-    // that name.
+    // The built-in face only, on every system: fontconfig would map "MS Sans
+    // Serif" to whatever sans-serif face the system has, or find Wine's
+    // bitmap face of that name; Windows' own is a bitmap face too, with no
+    // true bold and fixed sizes that do not follow the display's scale.
     font.setFamilies({QStringLiteral("Liberation Sans")});
-#endif
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
+#if defined(Q_OS_WIN)
+    // Drawn by Qt's FreeType engine (kWindowsPlatform), hinted as Qt hints
+    // it on Linux under the usual fontconfig setting (slight hinting, none
+    // on a scaled screen), whose advances are the outlines' own: the
+    // captions break where they break on Linux. Greyscale, as on Linux,
+    // where colour-fringed (ClearType-like) text would be lighter and wider.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const bool scaled = screen != nullptr && screen->devicePixelRatio() != 1.0;
+    font.setHintingPreference(scaled ? QFont::PreferNoHinting : QFont::PreferVerticalHinting);
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
+#endif
     return font;
 }
 

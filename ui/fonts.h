@@ -3,8 +3,10 @@
 // whose proportions are those of Arial; Liberation Sans has them, and its
 // bold face, the only one the window draws, is built into the program (under
 // the SIL Open Font License, installed beside the program's licence) so that
-// the window draws the same pixels whatever fonts the system has. Where the
-// platform has "MS Sans Serif" itself (Windows), that comes first.
+// the window draws the same pixels whatever fonts the system has. That holds
+// on Windows too, where the system's "MS Sans Serif" is a bitmap face that
+// has no bold and does not scale, and where Qt's FreeType engine draws the
+// face as on Linux.
 
 #include <QFont>
 
@@ -15,6 +17,11 @@ namespace ui {
 // control is built. Returns false if a face could not be registered; the
 // controls then fall back to the platform's sans-serif face.
 bool LoadFonts();
+
+// The toolkit's Windows platform, with Qt's FreeType font engine in place
+// of GDI's or DirectWrite's, whose hinted advances are wider and break
+// captions elsewhere. The program names it with -platform.
+inline constexpr char kWindowsPlatform[] = "windows:fontengine=freetype";
 
 // The face of every control, at the given size in points.
 QFont ControlFont(double points, bool bold);

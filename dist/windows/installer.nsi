@@ -11,6 +11,10 @@
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
+; Drawn at the display's own scale (no blurred enlargement at 125 % and up),
+; made for Windows 10 and 11 as the program is.
+ManifestDPIAware true
+ManifestSupportedOS {8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}
 
 !include "MUI2.nsh"
 
