@@ -78,8 +78,9 @@ ensure_packages() {
 
 # Packages to build and run the program. The window's face is built into it;
 # djpeg (libjpeg-turbo-progs) decodes the exit picture while building; Boost
-# gives vantorel-cli its normal distribution.
-RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev)
+# gives vantorel-cli its normal distribution; fast_float reads numbers.
+RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev
+    libfast-float-dev)
 
 # Packages for scripts/test. libclang-rt-dev is the runtime (libFuzzer, the
 # sanitizers) of the default clang, the one that `clang` installs, on every
@@ -88,6 +89,12 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format g++-mingw-w64-x86-64 xvfb xauth xdotool xclip x11-utils
     imagemagick desktop-file-utils appstream dpkg-dev file time groff-base openbox weston xwayland
     qt6-wayland fonts-liberation)
+
+# Packages for the web edition (scripts/package-web) and its tests: Debian's
+# emscripten, GoogleTest's source for building it with em++, Chromium with
+# its driver and Python's Selenium for the page, Pillow for its screenshots.
+WEB_PACKAGES=(cmake ninja-build libfast-float-dev emscripten googletest zip chromium chromium-driver
+    python3-selenium python3-pil)
 
 # Parallel jobs for builds and tests: VANTOREL_JOBS, or one per processor.
 njobs() { echo "${VANTOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
