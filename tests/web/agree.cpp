@@ -2,7 +2,8 @@
 // built natively and with emscripten (run under node), it must write the
 // same text for the same inputs.
 //
-// Reads one case per line from standard input, fields separated by tabs:
+// Reads one case per line from standard input, fields separated by the
+// unit separator (0x1F, so that a text may hold tabs):
 // language id, method, power, significance, then the texts of txtControl,
 // txtInter, txtsd, txtAve and txtICC (each typed only where the method's
 // layout shows the field). Writes one line per case: txtNum, txtNumClusters,
@@ -26,12 +27,12 @@ std::vector<std::string> Split(const std::string& line) {
     std::vector<std::string> fields;
     std::size_t start = 0;
     while (true) {
-        const std::size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos) {
+        const std::size_t end = line.find('\x1f', start);
+        fields.push_back(line.substr(start, end - start));
+        if (end == std::string::npos) {
             return fields;
         }
-        start = tab + 1;
+        start = end + 1;
     }
 }
 
