@@ -87,6 +87,8 @@ web_test() {
     ctest --preset web -j "$(njobs)" || return 1
     web_package >/dev/null || return 1
     ls -l "$WEB_OUT"
+    # The native side: the agreement program and the Linux window's labels.
+    cmake --preset test >&2 || return 1
     cmake --build --preset test -j "$(njobs)" --target agree desktop_labels >&2 || return 1
     local artifacts=$WEB_OUT-artifacts
     rm -rf "$artifacts"

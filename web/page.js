@@ -478,13 +478,17 @@ function languageTag() {
   return (navigator.languages && navigator.languages[0]) || navigator.language || "";
 }
 
-window.vantorelReady = document.fonts.load(fontOf(8.25))
-  .then(() => createVantorel({ wasmBinary: moduleBytes() }))
-  .then((instance) => {
+// The face and the module load side by side; the captions are measured in
+// the face, so the window is built when both are there.
+window.vantorelReady = Promise.all([
+  createVantorel({ wasmBinary: moduleBytes() }), document.fonts.load(fontOf(8.25)),
+])
+  .then(([instance]) => {
     module = instance;
     document.getElementById("starting").hidden = true;
     main.hidden = false;
     module.ccall("vantorel_start", null, ["string"], [languageTag()]);
     document.documentElement.dataset.state = "ready";
+    performance.mark("vantorel-ready");
   })
   .catch((error) => fail(error));
