@@ -1,7 +1,9 @@
 // The desktop window's labels as the web page's end-to-end test compares
 // them: the Linux window on the offscreen platform (at QT_SCALE_FACTOR's
-// scale), each caption label grabbed into NAME.png in the folder given, and
-// lines.json: each label's lines as the window draws them.
+// scale), each caption label grabbed into NAME.png in the folder given,
+// lines.json: each label's lines as the window draws them, and
+// controls.json: each control's place and size in the window, in layout
+// pixels, and whether it is shown.
 //
 // usage: desktop_labels FOLDER
 
@@ -38,7 +40,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     QJsonObject lines;
+    QJsonObject places;
     for (const ui::ControlRow& row : ui::Controls()) {
+        const QWidget* widget = window.control(row.name);
+        const QPoint corner = widget->mapTo(&window, QPoint(0, 0));
+        places.insert(QString::fromUtf8(calc::ControlName(row.name).data(),
+                                        static_cast<qsizetype>(calc::ControlName(row.name).size())),
+                      QJsonArray{corner.x(), corner.y(), widget->width(), widget->height(),
+                                 !widget->isHidden()});
         auto* label = qobject_cast<ui::CaptionLabel*>(window.control(row.name));
         if (label == nullptr || label->isHidden()) {
             continue;
@@ -52,10 +61,12 @@ int main(int argc, char** argv) {
         }
         lines.insert(name, QJsonArray::fromStringList(label->Lines()));
     }
-    QFile file(folder.filePath(QStringLiteral("lines.json")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(lines).toJson()) < 0) {
-        std::fprintf(stderr, "cannot write lines.json\n");
-        return 1;
+    for (const auto& [name, data] : {std::pair{"lines.json", lines}, {"controls.json", places}}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(data).toJson()) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", name);
+            return 1;
+        }
     }
     return 0;
 }

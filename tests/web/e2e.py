@@ -382,9 +382,30 @@ def ink(image):
 def looks(page_path, artifacts, scale):
     desktop = artifacts / f"desktop-{scale}"
     lines = json.loads((desktop / "lines.json").read_text(encoding="utf-8"))
+    places = json.loads((desktop / "controls.json").read_text(encoding="utf-8"))
     page = Page(page_path, scale=scale)
     try:
         page.driver.save_screenshot(str(artifacts / f"startup-{scale}x.png"))
+        # Every control at the desktop's place, with its size and visibility.
+        ours = page.js("""const main = document.getElementById('Main').getBoundingClientRect();
+            return Object.fromEntries(arguments[0].map((name) => {
+              const e = document.getElementById(name + '-box') || document.getElementById(name);
+              if (!e) return [name, null];
+              const shown = !e.closest('[hidden]');
+              if (shown) {
+                const r = e.getBoundingClientRect();
+                return [name, [r.left - main.left, r.top - main.top, r.width, r.height, true]];
+              }
+              // A hidden control has no box: its place as the page sets it.
+              const px = (v) => parseFloat(v);
+              const frame = e.parentElement.classList.contains('frame') ? e.parentElement : null;
+              return [name, [px(e.style.left) + (frame ? px(frame.style.left) : 0),
+                             px(e.style.top) + (frame ? px(frame.style.top) : 0),
+                             px(e.style.width), px(e.style.height), false]];
+            }));""", list(places))
+        check(len(places) == 41, f"the desktop has {len(places)} controls")
+        for name, place in places.items():
+            check(ours[name] == place, f"{scale}x {name}: at {ours[name]}, the desktop's at {place}")
         for name, desktop_lines in lines.items():
             web_lines = page.js("""return [...document.getElementById(arguments[0])
                 .querySelectorAll('.line')].map((l, i, all) =>
@@ -409,7 +430,8 @@ def looks(page_path, artifacts, scale):
                   f"{scale}x {name}: lowest ink row {web[1]} against {ours[1]}")
             check(abs(web[2] - ours[2]) <= 8 * scale,
                   f"{scale}x {name}: rightmost ink column {web[2]} against {ours[2]}")
-        print(f"{scale}x: {len(lines)} labels as the desktop draws them")
+        print(f"{scale}x: {len(places)} controls at the desktop's places, {len(lines)} labels drawn as the "
+              "desktop draws them")
     finally:
         page.close()
 
