@@ -87,6 +87,16 @@ web_test() {
     ctest --preset web -j "$(njobs)" || return 1
     web_package >/dev/null || return 1
     ls -l "$WEB_OUT"
+    # The site's page is the page; the zip holds the page, its read-me and licences.
+    cmp "$WEB_OUT/vantorel.html" "$WEB_OUT/site/index.html" || return 1
+    "$WEB_PYTHON" - "$WEB_OUT"/vantorel-*-web.zip <<'ZIP' || return 1
+import sys, zipfile
+names = sorted(n.split("/", 1)[1] for n in zipfile.ZipFile(sys.argv[1]).namelist()
+               if not n.endswith("/"))
+expected = ["LICENSE.txt", "LiberationSans-OFL.txt", "README.txt", "vantorel.html"]
+if names != expected:
+    sys.exit(f"the zip holds {names}, not {expected}")
+ZIP
     # The native side: the agreement program and the Linux window's labels.
     cmake --preset test >&2 || return 1
     cmake --build --preset test -j "$(njobs)" --target agree desktop_labels >&2 || return 1

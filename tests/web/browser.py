@@ -44,9 +44,10 @@ class Browser:
         self.driver = webdriver.Chrome(service=Service(driver), options=options)
         self.scale = scale
 
-    def open(self, page: pathlib.Path, timeout=20):
-        """Opens the page from disk and waits until the window is ready for typing."""
-        self.driver.get(page.resolve().as_uri())
+    def open(self, page: pathlib.Path, timeout=20, url=None):
+        """Opens the page from disk (or from `url`) and waits until the window
+        is ready for typing."""
+        self.driver.get(url or page.resolve().as_uri())
         WebDriverWait(self.driver, timeout).until(
             lambda d: d.execute_script(
                 "return document.documentElement.dataset.state === 'ready' || "

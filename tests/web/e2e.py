@@ -5,15 +5,20 @@ mouse events (chromium-driver, Selenium).
 
 usage: e2e.py PAGE ARTIFACTS
 
+PAGE is build/web/vantorel.html; site/ beside it is served once with its
+headers (site/_headers) from a port of this machine.
+
 ARTIFACTS holds desktop-1/ and desktop-2/ (the Linux window's labels at
 scales 1 and 2, from desktop_labels) and receives the page's screenshots.
 Every check that fails is named; the exit status is 1 if any did."""
 
 import csv
+import http.server
 import io
 import json
 import pathlib
 import sys
+import threading
 import time
 
 from PIL import Image
@@ -47,8 +52,9 @@ def check(condition, what):
 class Page:
     """The page in a fresh browser, with its policy violations recorded."""
 
-    def __init__(self, page, **options):
+    def __init__(self, page, url=None, **options):
         self.page = page
+        self.url = url
         self.browser = Browser(width=900, height=700, **options)
         self.driver = self.browser.driver
         self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
@@ -59,7 +65,7 @@ class Page:
         self.open()
 
     def open(self):
-        self.browser.open(self.page)
+        self.browser.open(self.page, url=self.url)
         self.collect_requests()
 
     def close(self):
@@ -73,7 +79,7 @@ class Page:
             # What the page asks for; not what the browser's own pages load
             # (its new-tab page, before the page is opened).
             if message["method"] == "Network.requestWillBeSent" and \
-                    params.get("documentURL", "").startswith(("file:", "data:")):
+                    params.get("documentURL", "").startswith(("file:", "data:", "http:")):
                 self.requests.append(params["request"]["url"])
             elif message["method"] == "Network.webSocketCreated":
                 self.requests.append(params["url"])
@@ -362,6 +368,67 @@ def german(page_path, artifacts):
         page.close()
 
 
+def site_headers(site):
+    """The headers that site/_headers asks a host to send with every page."""
+    headers = {}
+    for line in (site / "_headers").read_text(encoding="utf-8").splitlines():
+        if line.startswith("  ") and ":" in line:
+            name, value = line.strip().split(":", 1)
+            headers[name] = value.strip()
+    return headers
+
+
+def hosted(site, artifacts):
+    """site/ served as a host would, with its headers, on a port of this machine
+    only: the page starts under the header's policy too, and asks the server for
+    nothing but itself."""
+    headers = site_headers(site)
+    check("Content-Security-Policy" in headers and POLICY in headers["Content-Security-Policy"],
+          f"site/_headers sends no content policy with the page's: {headers}")
+    body = (site / "index.html").read_bytes()
+    asked = []
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):  # noqa: N802 (the standard library's name)
+            asked.append(self.path)
+            if self.path not in ("/", "/index.html"):
+                self.send_error(404)
+                return
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            for name, value in headers.items():
+                self.send_header(name, value)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    address = f"http://127.0.0.1:{server.server_address[1]}/"
+    page = None
+    try:
+        page = Page(site / "index.html", url=address)
+        page.keys("0.2", Keys.TAB, "0.3")
+        page.calculate()
+        page.wait(lambda: page.value("txtNum") == "293",
+                  f"served: txtNum is {page.value('txtNum')!r}, not 293")
+        violations = page.js("return window.__violations")
+        check(violations == [], f"served: the policy was violated: {violations}")
+        page.driver.save_screenshot(str(artifacts / "served.png"))
+        page.collect_requests()
+        others = [u for u in page.requests if not u.startswith((address, "data:"))]
+        check(others == [], f"served: requests to other hosts: {others}")
+        check(asked == ["/"], f"served: the server was asked for {asked}")
+        print("served from site/ with its headers: 293, the policy held, nothing else asked")
+    finally:
+        if page:
+            page.close()
+        server.shutdown()
+
+
 def ink(image):
     """The pixels that differ from the light green by more than 180 in the
     sum of their three channels: their count, lowest row and rightmost column."""
@@ -453,6 +520,7 @@ def main():
     finally:
         page.close()
     german(page_path, artifacts)
+    hosted(page_path.parent / "site", artifacts)
     for scale in (1, 2):
         looks(page_path, artifacts, scale)
     if failures:
