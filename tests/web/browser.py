@@ -28,10 +28,14 @@ class Browser:
     def __init__(self, scale=1, language="en-US", width=800, height=640):
         self.profile = tempfile.mkdtemp(prefix="vantorel-chromium-")
         options = webdriver.ChromeOptions()
-        options.binary_location = find_program(["chromium", "chromium-browser"], "VANTOREL_CHROMIUM")
+        binary = find_program(["chromium", "chromium-browser"], "VANTOREL_CHROMIUM")
+        if binary is None:
+            raise RuntimeError("no chromium on PATH (Debian chromium), nor VANTOREL_CHROMIUM")
+        options.binary_location = binary
         for flag in ("--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
                      "--disable-component-update", "--disable-sync", "--disable-quic",
                      "--disable-default-apps", "--disable-extensions", "--hide-scrollbars",
+                     "--disable-dev-shm-usage",
                      f"--user-data-dir={self.profile}", f"--lang={language}",
                      f"--force-device-scale-factor={scale}", f"--window-size={width},{height}"):
             options.add_argument(flag)
@@ -41,7 +45,11 @@ class Browser:
         options.add_experimental_option("prefs", {"intl.accept_languages": language})
         options.set_capability("goog:loggingPrefs", {"performance": "ALL", "browser": "ALL"})
         driver = find_program(["chromedriver"], "VANTOREL_CHROMEDRIVER")
-        self.driver = webdriver.Chrome(service=Service(driver), options=options)
+        try:
+            self.driver = webdriver.Chrome(service=Service(driver), options=options)
+        except Exception:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            raise
         self.scale = scale
 
     def open(self, page: pathlib.Path, timeout=20, url=None):
