@@ -174,6 +174,15 @@ def worked_example(page):
     page.element("cmdCalc").send_keys(Keys.RETURN)
     time.sleep(0.2)
     check(page.value("txtNum") == "", "Return pressed Calculate")
+    # A text typed into a list reaches the calculation as typed, and typing
+    # runs no handler: 85% is no entry, so zβ counts as 0 (n = 144).
+    page.type_into("txtInter", "0.3")
+    page.type_into("cmbPower", "85%")
+    page.calculate()
+    page.wait(lambda: page.value("txtNum") == "144",
+              f"with 85% typed txtNum is {page.value('txtNum')!r}, not 144")
+    check(page.js("return VantorelDom.getText(21)").startswith("(80% power;"),
+          "typing into cmbPower ran its Click")
 
 
 def tab_order(page):
