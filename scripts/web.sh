@@ -29,8 +29,7 @@ web_gtest() {
 
 # web_build [CMAKE_ARGUMENTS...]: configures and builds the preset web.
 web_build() {
-    cmake --preset web "$@" >&2 || return 1
-    cmake --build --preset web -j "$(njobs)" >&2 || return 1
+    (cd "$VANTOREL_ROOT" && cmake --preset web "$@" && cmake --build --preset web -j "$(njobs)") >&2
 }
 
 # Writes build/web/: vantorel.html, the page in one file; site/, the same
@@ -84,7 +83,7 @@ web_test() {
     local gtest
     gtest=$(web_gtest) || return 1
     web_build -DBUILD_TESTING=ON -DGTest_DIR="$gtest" || return 1
-    ctest --preset web -j "$(njobs)" || return 1
+    (cd "$VANTOREL_ROOT" && ctest --preset web -j "$(njobs)") || return 1
     web_package >/dev/null || return 1
     ls -l "$WEB_OUT"
     # The site's page is the page; the zip holds the page, its read-me and licences.
@@ -98,8 +97,8 @@ if names != expected:
     sys.exit(f"the zip holds {names}, not {expected}")
 ZIP
     # The native side: the agreement program and the Linux window's labels.
-    cmake --preset test >&2 || return 1
-    cmake --build --preset test -j "$(njobs)" --target agree desktop_labels >&2 || return 1
+    (cd "$VANTOREL_ROOT" && cmake --preset test &&
+        cmake --build --preset test -j "$(njobs)" --target agree desktop_labels) >&2 || return 1
     local artifacts=$WEB_OUT-artifacts
     rm -rf "$artifacts"
     mkdir -p "$artifacts"
