@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fast_float/fast_float.h>
 #include <limits>
 #include <system_error>
 
@@ -96,7 +97,10 @@ long long Magnitude(const Parsed& p) {
 }
 
 std::optional<double> Convert(const Parsed& p) {
-    // from_chars reads the C locale's syntax only: digits, '.', exponent.
+    // The digits go to fast_float, an exact reader (the nearest double, ties
+    // to even, as std::from_chars), which every build has, WebAssembly
+    // included: emscripten's standard library has no from_chars for double.
+    // It is given the C locale's syntax only: digits, '.', exponent.
     std::string text;
     text.reserve(p.integer.size() + p.fraction.size() + p.exponent.size() + 4);
     text.append(p.integer.empty() ? std::string_view("0") : p.integer);
@@ -113,7 +117,9 @@ std::optional<double> Convert(const Parsed& p) {
     }
 
     double value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, ec] = fast_float::from_chars(text.data(), text.data() + text.size(), value);
+    // Older fast_float gives an infinity or zero for a value out of range,
+    // newer ones result_out_of_range as from_chars does: both read the same.
     if (ec == std::errc::result_out_of_range) {
         if (Magnitude(p) > 0) {
             return std::nullopt; // too large: not finite

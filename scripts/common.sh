@@ -185,10 +185,10 @@ apt_sources() {
 # gives vantorel-cli and the designs their distributions (Boost.Math is
 # header-only, and libboost-dev holds its headers; libboost-math-dev would
 # add only its compiled C99 and TR1 libraries, which nothing here uses);
-# PLplot, its Cairo driver and Cairo draw vantorel-cli's plots (the Windows
-# build has none of them).
+# fast_float reads numbers; PLplot, its Cairo driver and Cairo draw
+# vantorel-cli's plots (the Windows build has none of them).
 RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev
-    libplplot-dev plplot-driver-cairo libcairo2-dev)
+    libfast-float-dev libplplot-dev plplot-driver-cairo libcairo2-dev)
 
 # Packages for scripts/test. libclang-rt-dev is the runtime (libFuzzer, the
 # sanitizers) of the default clang, the one that `clang` installs, on every
@@ -198,6 +198,12 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format g++-mingw-w64-x86-64 xvfb xauth xdotool xclip x11-utils
     imagemagick desktop-file-utils appstream dpkg-dev file time groff-base openbox weston xwayland
     qt6-wayland fonts-liberation r-base-core)
+
+# Packages for the web edition (scripts/package-web) and its tests: Debian's
+# emscripten, GoogleTest's source for building it with em++, Chromium with
+# its driver and Python's Selenium for the page, Pillow for its screenshots.
+WEB_PACKAGES=(cmake ninja-build libfast-float-dev emscripten googletest zip chromium chromium-driver
+    python3-selenium python3-pil)
 
 # Parallel jobs for builds and tests: VANTOREL_JOBS, or one per processor.
 njobs() { echo "${VANTOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }

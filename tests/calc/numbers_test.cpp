@@ -92,6 +92,50 @@ TEST(NumericTest, ValueIsCorrectlyRounded) {
     EXPECT_EQ(TextToDouble(longFraction, '.'), 0.1);
 }
 
+// Texts whose nearest double only an exact reader finds: exact halves
+// between two doubles (ties go to the even one), a digit past a half, the
+// edges of the subnormal range and of the largest double.
+struct ExactCase {
+    std::string text;
+    char mark;
+    double value;
+};
+
+std::ostream& operator<<(std::ostream& os, const ExactCase& c) {
+    return os << Shown(c.text) << " with mark '" << c.mark << '\'';
+}
+
+class ExactReadingTest : public testing::TestWithParam<ExactCase> {};
+
+TEST_P(ExactReadingTest, GivesTheNearestDouble) {
+    const ExactCase& c = GetParam();
+    const auto value = TextToDouble(c.text, c.mark);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(*value, c.value) << std::hexfloat << *value << " instead of " << c.value;
+    EXPECT_EQ(std::signbit(*value), std::signbit(c.value));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HardCases, ExactReadingTest,
+    testing::Values(
+        ExactCase{"9007199254740993", '.', 0x1p53},               // half: to the even 2^53
+        ExactCase{"9007199254740995", '.', 0x1.0000000000002p53}, // half: up to the even one
+        ExactCase{"1.00000000000000011102230246251565404236316680908203125", '.', 1.0},
+        ExactCase{"1,00000000000000011102230246251565404236316680908203126", ',',
+                  0x1.0000000000001p0},
+        ExactCase{"0.1", '.', 0x1.999999999999ap-4},
+        ExactCase{"2.2250738585072011e-308", '.', 0x0.fffffffffffffp-1022},
+        ExactCase{"2.2250738585072012e-308", '.', 0x1p-1022},
+        ExactCase{"2.4703282292062327e-324", '.', 0.0}, // below half the smallest subnormal
+        ExactCase{"2.4703282292062328e-324", '.', 0x0.0000000000001p-1022},
+        ExactCase{"1.7976931348623158e308", '.', 0x1.fffffffffffffp1023},
+        ExactCase{"-0", '.', -0.0}, ExactCase{"7.2057594037927933e16", '.', 0x1p56},
+        ExactCase{"292,8212375527851", ',', 292.8212375527851}));
+
+TEST(ExactReadingTest, PastTheHalfAboveTheLargestDoubleIsRefused) {
+    EXPECT_EQ(TextToDouble("1.7976931348623159e308", '.'), std::nullopt);
+}
+
 TEST(RoundingTest, ExactHalvesGoToTheEvenNeighbour) {
     struct Case {
         double in, out;

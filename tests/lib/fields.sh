@@ -10,6 +10,7 @@ click_field() {
     case $1 in
     txtControl) click 258 358 ;;
     txtInter) click 258 387 ;;
+    txtsd) click 258 331 ;;
     txtAve) click 258 294 ;;
     txtICC) click 570 294 ;;
     txtNum) click 258 423 ;;

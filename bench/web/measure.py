@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""The web edition's figures (a benchmark, not a test): the page's size; the
+time from navigation to the window ready for typing, against a blank page
+of the same size in the same headless Chromium, as a ratio; and one
+Calculate, from the key event to the result written.
+
+usage: measure.py [PAGE] [RUNS]   (PAGE: build/web/vantorel.html)
+
+Ready is when the page marks "vantorel-ready" (its module built the window
+and ran Load); the blank page marks it at the end of its bytes. The two are
+loaded alternately, RUNS times each, and compared by their medians."""
+
+import pathlib
+import statistics
+import sys
+import tempfile
+
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.keys import Keys
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests/web"))
+from browser import Browser  # noqa: E402
+
+READY = "return performance.getEntriesByName('vantorel-ready').map((m) => m.startTime)[0]"
+
+
+def blank_page(size: int) -> str:
+    """A page of `size` bytes that shows nothing: a comment, then the mark."""
+    head = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>blank</title></head><body>"
+    tail = "<script>performance.mark('vantorel-ready')</script></body></html>\n"
+    padding = size - len(head) - len(tail) - len("<!---->")
+    return head + "<!--" + "x" * padding + "-->" + tail
+
+
+def ready_time(browser, page):
+    browser.driver.get(page.resolve().as_uri())
+    for _ in range(400):
+        value = browser.driver.execute_script(READY)
+        if value is not None:
+            return value
+    raise RuntimeError(f"{page} never became ready")
+
+
+def main() -> int:
+    page = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "build/web/vantorel.html")
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 20
+    size = page.stat().st_size
+    print(f"page: {page} ({size} bytes, {size / 1024:.0f} KiB)")
+    with tempfile.TemporaryDirectory() as folder, Browser(width=900, height=700) as browser:
+        blank = pathlib.Path(folder) / "blank.html"
+        blank.write_text(blank_page(size), encoding="utf-8")
+        assert blank.stat().st_size == size
+        ready_time(browser, page)  # the first start of the browser's own machinery
+        ready_time(browser, blank)
+        ours, blanks = [], []
+        for _ in range(runs):
+            ours.append(ready_time(browser, page))
+            blanks.append(ready_time(browser, blank))
+        print(f"navigation to ready (median of {runs}): page {statistics.median(ours):.1f} ms, "
+              f"blank page {statistics.median(blanks):.1f} ms, "
+              f"ratio {statistics.median(ours) / statistics.median(blanks):.2f} "
+              f"(page {min(ours):.1f}–{max(ours):.1f} ms, blank {min(blanks):.1f}–"
+              f"{max(blanks):.1f} ms)")
+
+        # One Calculate: Space on cmdCalc, from the key's event to txtNum written.
+        browser.open(page)
+        driver = browser.driver
+        ActionChains(driver).send_keys("0.2", Keys.TAB, "0.3").perform()
+        driver.execute_script("""
+            window.__times = [];
+            addEventListener('keydown', (e) => { window.__key = e.timeStamp; }, true);
+            const set = VantorelDom.setText;
+            VantorelDom.setText = (index, text) => {
+              set(index, text);
+              if (document.getElementById('txtNum').value === text && text !== '')
+                window.__times.push(performance.now() - window.__key);
+            };
+            document.getElementById('cmdCalc').focus();""")
+        for _ in range(runs):
+            ActionChains(driver).send_keys(Keys.SPACE).perform()
+        times = driver.execute_script("return window.__times")
+        result = driver.execute_script("return document.getElementById('txtNum').value")
+        print(f"one Calculate, key event to result (median of {len(times)}): "
+              f"{statistics.median(times):.2f} ms (from {min(times):.2f} to {max(times):.2f}); "
+              f"txtNum = {result}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
