@@ -2,72 +2,27 @@
 
 #include "calc/numbers.h"
 #include "calc/regional.h"
+#include "critical.h"
 #include "normal.h"
 #include "textutil.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
+#include <optional>
 
 namespace cli {
 
+using calc::Input;
 using calc::IsBinary;
 using calc::IsCluster;
+using calc::kInputCount;
 using calc::Method;
 
 namespace {
 
-// The options, by what they take.
-enum class Opt {
-    Control,
-    Intervention,
-    Difference,
-    Sd,
-    ClusterSize,
-    Icc,
-    Power,
-    Sig,
-    N,
-    Clusters,
-    Quantiles,
-    Round,
-    Format,
-    Explain,
-    Help,
-    Version,
-};
-
-struct OptionInfo {
-    std::string_view name;
-    Opt opt;
-    bool takesValue;
-};
-
-constexpr std::array<OptionInfo, 17> kOptions = {{
-    {"--control", Opt::Control, true},
-    {"--intervention", Opt::Intervention, true},
-    {"--difference", Opt::Difference, true},
-    {"--sd", Opt::Sd, true},
-    {"--cluster-size", Opt::ClusterSize, true},
-    {"--icc", Opt::Icc, true},
-    {"--power", Opt::Power, true},
-    {"--sig", Opt::Sig, true},
-    {"--n", Opt::N, true},
-    {"--clusters", Opt::Clusters, true},
-    {"--quantiles", Opt::Quantiles, true},
-    {"--round", Opt::Round, true},
-    {"--format", Opt::Format, true},
-    {"--explain", Opt::Explain, false},
-    {"--help", Opt::Help, false},
-    {"-h", Opt::Help, false},
-    {"--version", Opt::Version, false},
-}};
-
-// In the order of calc::Method.
-constexpr std::array<std::string_view, 4> kMethodNames = {"binary", "continuous", "cluster-binary",
-                                                          "cluster-continuous"};
-static_assert(kMethodNames.size() == calc::kMethodTexts.size());
+// A message for the user, or nothing when all is well.
+using Error = std::optional<std::string>;
 
 std::string Q(std::string_view value) {
     std::string quoted = "'";
@@ -76,26 +31,190 @@ std::string Q(std::string_view value) {
     return quoted;
 }
 
+std::string Fmt(double value) {
+    return Shortest(value);
+}
+
+std::string TooManyRows(std::size_t maxRows) {
+    return std::string("the table would have more than ") + std::to_string(maxRows) + " rows";
+}
+
+// The options that take numbers: first the window's inputs, in the order of
+// calc::Input, then the command line's own.
+enum class Numeric { Power = kInputCount, Sig, N, Clusters, Count };
+
+constexpr std::size_t Index(Input input) {
+    return static_cast<std::size_t>(input);
+}
+constexpr std::size_t Index(Numeric numeric) {
+    return static_cast<std::size_t>(numeric);
+}
+
 // Values of one numeric option as typed, before they are read.
 struct Raw {
     std::vector<std::string_view> values;
     bool given() const { return !values.empty(); }
 };
 
-// A range FROM:TO:STEP read into its values, or an error.
-struct Range {
-    std::vector<double> values;
-    std::string error;
+// What the options gave, in the order they came, before any is read.
+struct Given {
+    std::optional<std::string_view> method;
+    std::array<Raw, Index(Numeric::Count)> numbers;
+    std::optional<std::string_view> quantiles, rounding, format;
+    bool explain = false;
+    bool help = false;
+    bool version = false;
+
+    const Raw& operator[](Input input) const { return numbers[Index(input)]; }
+    const Raw& operator[](Numeric numeric) const { return numbers[Index(numeric)]; }
 };
+
+// Each option with its reader, which keeps the value (or notes the flag).
+using Reader = Error (*)(Given&, std::string_view value);
+
+struct Option {
+    std::string_view name;
+    bool takesValue;
+    Reader read;
+};
+
+template <std::size_t I> Error AddNumber(Given& given, std::string_view value) {
+    given.numbers[I].values.push_back(value);
+    return std::nullopt;
+}
+
+Error Once(std::optional<std::string_view>& slot, std::string_view name, std::string_view value) {
+    if (slot) {
+        return std::string("option ") + std::string(name) + " is given twice";
+    }
+    slot = value;
+    return std::nullopt;
+}
+
+constexpr std::array<Option, 17> kOptions = {{
+    {"--control", true, AddNumber<Index(Input::Control)>},
+    {"--intervention", true, AddNumber<Index(Input::Intervention)>},
+    {"--difference", true, AddNumber<Index(Input::Difference)>},
+    {"--sd", true, AddNumber<Index(Input::Sd)>},
+    {"--cluster-size", true, AddNumber<Index(Input::ClusterSize)>},
+    {"--icc", true, AddNumber<Index(Input::Icc)>},
+    {"--power", true, AddNumber<Index(Numeric::Power)>},
+    {"--sig", true, AddNumber<Index(Numeric::Sig)>},
+    {"--n", true, AddNumber<Index(Numeric::N)>},
+    {"--clusters", true, AddNumber<Index(Numeric::Clusters)>},
+    {"--quantiles", true,
+     [](Given& g, std::string_view v) { return Once(g.quantiles, "--quantiles", v); }},
+    {"--round", true, [](Given& g, std::string_view v) { return Once(g.rounding, "--round", v); }},
+    {"--format", true, [](Given& g, std::string_view v) { return Once(g.format, "--format", v); }},
+    {"--explain", false,
+     [](Given& g, std::string_view) {
+         g.explain = true;
+         return Error();
+     }},
+    {"--help", false,
+     [](Given& g, std::string_view) {
+         g.help = true;
+         return Error();
+     }},
+    {"-h", false,
+     [](Given& g, std::string_view) {
+         g.help = true;
+         return Error();
+     }},
+    {"--version", false,
+     [](Given& g, std::string_view) {
+         g.version = true;
+         return Error();
+     }},
+}};
+
+// The window's inputs' options, in the order of calc::Input.
+constexpr std::array<std::string_view, kInputCount> kInputOptions = {
+    "--control", "--intervention", "--difference", "--sd", "--cluster-size", "--icc"};
+constexpr std::array<std::string_view, kInputCount> kInputKeys = {
+    "control", "intervention", "difference", "sd", "cluster_size", "icc"};
+
+// ---- Tokenising: one argument at a time, an option with its value. ----
+
+// One argument read: a method (no option), or an option with its value.
+struct Token {
+    const Option* option = nullptr;
+    std::string_view value;
+};
+
+Error NotUtf8(std::size_t position) {
+    return std::string("argument ") + std::to_string(position + 1) + " is not valid UTF-8";
+}
+
+// Reads the argument at `i`, and the one after it when it is the option's
+// value; `i` is left at the last argument read.
+std::variant<Token, std::string> NextToken(const std::vector<std::string_view>& args,
+                                           std::size_t& i) {
+    const std::string_view arg = args[i];
+    if (!IsUtf8(arg)) {
+        return *NotUtf8(i);
+    }
+    if (arg.empty() || arg.front() != '-') {
+        return Token{nullptr, arg};
+    }
+    const auto equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const auto option = std::find_if(kOptions.begin(), kOptions.end(),
+                                     [&](const Option& o) { return o.name == name; });
+    if (option == kOptions.end()) {
+        return std::string("unknown option ") + Q(name) + " (see --help)";
+    }
+    if (!option->takesValue) {
+        if (equals != std::string_view::npos) {
+            return std::string("option ") + std::string(name) + " takes no value";
+        }
+        return Token{&*option, {}};
+    }
+    if (equals != std::string_view::npos) {
+        return Token{&*option, arg.substr(equals + 1)};
+    }
+    if (i + 1 >= args.size()) {
+        return std::string("option ") + std::string(name) + " needs a value";
+    }
+    const std::string_view value = args[++i];
+    if (!IsUtf8(value)) {
+        return *NotUtf8(i);
+    }
+    return Token{&*option, value};
+}
+
+// Reads every argument into what was given; stops at --help or --version.
+std::variant<Given, std::string> Gather(const std::vector<std::string_view>& args) {
+    Given given;
+    for (std::size_t i = 0; i < args.size() && !given.help && !given.version; ++i) {
+        auto token = NextToken(args, i);
+        if (auto* error = std::get_if<std::string>(&token)) {
+            return std::move(*error);
+        }
+        const Token& t = std::get<Token>(token);
+        if (!t.option) {
+            if (given.method) {
+                return std::string("unexpected argument ") + Q(t.value) +
+                       ": give one method, and options with their values";
+            }
+            given.method = t.value;
+        } else if (Error error = t.option->read(given, t.value)) {
+            return std::move(*error);
+        }
+    }
+    return given;
+}
+
+// ---- Reading the values. ----
 
 // Reads FROM:TO:STEP. The k-th value is FROM + k * STEP written to fifteen
 // significant digits and read back, so 0.1:0.5:0.1 gives 0.3, not the
 // binary neighbour that the sum lands on.
-Range ReadRange(std::string_view option, std::string_view text, bool Eng, std::size_t maxRows) {
-    Range range;
+Error ReadRange(std::string_view option, std::string_view text, bool Eng, std::size_t maxRows,
+                std::vector<double>& out) {
+    const std::string range = std::string(option) + ": the range " + Q(text);
     if (std::count(text.begin(), text.end(), ':') != 2) {
-        range.error = std::string(option) + ": " + Q(text) + " is not a range FROM:TO:STEP";
-        return range;
+        return std::string(option) + ": " + Q(text) + " is not a range FROM:TO:STEP";
     }
     const auto first = text.find(':');
     const auto second = text.find(':', first + 1);
@@ -105,32 +224,25 @@ Range ReadRange(std::string_view option, std::string_view text, bool Eng, std::s
     for (std::size_t i = 0; i < 3; ++i) {
         const auto read = calc::ReadNumber(parts[i], Eng);
         if (!read) {
-            range.error = std::string(option) + ": " + Q(parts[i]) + " in the range " + Q(text) +
-                          " is not a number";
-            return range;
+            return std::string(option) + ": " + Q(parts[i]) + " in the range " + Q(text) +
+                   " is not a number";
         }
         v[i] = *read;
     }
     const auto [from, to, step] = v;
     if (step == 0) {
-        range.error = std::string(option) + ": the range " + Q(text) + " has a step of 0";
-        return range;
+        return range + " has a step of 0";
     }
     if ((to - from) * step < 0 || std::isnan((to - from) / step)) {
-        range.error = std::string(option) + ": the range " + Q(text) +
-                      " never reaches its end: the step has the wrong sign";
-        return range;
+        return range + " never reaches its end: the step has the wrong sign";
     }
     // A range whose last value lies within a millionth of a step of TO
     // includes TO, as TO itself: no value lies beyond it.
     const double steps = std::floor((to - from) / step + 1e-6);
     if (!std::isfinite(steps) || steps + 1 > static_cast<double>(maxRows)) {
-        range.error = std::string(option) + ": the range " + Q(text) + " has more than " +
-                      std::to_string(maxRows) + " values";
-        return range;
+        return range + " has more than " + std::to_string(maxRows) + " values";
     }
     const auto n = static_cast<std::size_t>(steps) + 1;
-    range.values.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
         const double exact = from + static_cast<double>(k) * step;
         char buffer[40];
@@ -143,9 +255,9 @@ Range ReadRange(std::string_view option, std::string_view text, bool Eng, std::s
         if (step > 0 ? value > to : value < to) {
             value = to;
         }
-        range.values.push_back(value);
+        out.push_back(value);
     }
-    return range;
+    return std::nullopt;
 }
 
 bool IsRange(std::string_view text) {
@@ -154,17 +266,14 @@ bool IsRange(std::string_view text) {
 
 // Reads the values of a numeric option that the command line reads itself
 // (power, significance, size): single numbers or ranges.
-std::optional<std::string> ReadNumbers(std::string_view option, const Raw& raw, bool Eng,
-                                       bool percent, std::size_t maxRows,
-                                       std::vector<double>& out) {
+Error ReadNumbers(std::string_view option, const Raw& raw, bool Eng, bool percent,
+                  std::size_t maxRows, std::vector<double>& out) {
     out.clear();
     for (std::string_view text : raw.values) {
         if (IsRange(text)) {
-            Range range = ReadRange(option, text, Eng, maxRows);
-            if (!range.error.empty()) {
-                return range.error;
+            if (Error error = ReadRange(option, text, Eng, maxRows, out)) {
+                return error;
             }
-            out.insert(out.end(), range.values.begin(), range.values.end());
         } else {
             std::string_view number = text;
             if (percent && !number.empty() && number.back() == '%') {
@@ -177,8 +286,7 @@ std::optional<std::string> ReadNumbers(std::string_view option, const Raw& raw, 
             out.push_back(*value);
         }
         if (out.size() > maxRows) {
-            return std::string("the table would have more than ") + std::to_string(maxRows) +
-                   " rows";
+            return TooManyRows(maxRows);
         }
     }
     return std::nullopt;
@@ -186,69 +294,224 @@ std::optional<std::string> ReadNumbers(std::string_view option, const Raw& raw, 
 
 // The texts for one of the window's inputs: a single value as typed, a
 // range as one text per value with the local decimal mark.
-std::optional<std::string> InputTexts(std::string_view option, const Raw& raw, bool Eng,
-                                      std::size_t maxRows, std::vector<std::string>& out) {
+Error ReadInputTexts(std::string_view option, const Raw& raw, bool Eng, std::size_t maxRows,
+                     std::vector<std::string>& out) {
+    std::vector<double> values;
     for (std::string_view text : raw.values) {
         if (!IsRange(text)) {
             out.emplace_back(text);
         } else {
-            Range range = ReadRange(option, text, Eng, maxRows);
-            if (!range.error.empty()) {
-                return range.error;
+            values.clear();
+            if (Error error = ReadRange(option, text, Eng, maxRows, values)) {
+                return error;
             }
-            for (double value : range.values) {
+            for (double value : values) {
                 out.push_back(Shortest(value, calc::LocalMark(Eng)));
             }
         }
         if (out.size() > maxRows) {
-            return std::string("the table would have more than ") + std::to_string(maxRows) +
-                   " rows";
+            return TooManyRows(maxRows);
         }
     }
     return std::nullopt;
 }
 
-std::string Fmt(double value) {
-    return Shortest(value);
+// ---- The checks, in their order. ----
+
+std::variant<Method, std::string> ChooseMethod(const Given& given) {
+    if (!given.method) {
+        return std::string("no method given: binary, continuous, cluster-binary or "
+                           "cluster-continuous (see --help)");
+    }
+    const auto found = std::find(kMethodNames.begin(), kMethodNames.end(), *given.method);
+    if (found == kMethodNames.end()) {
+        return std::string("unknown method ") + Q(*given.method) +
+               ": binary, continuous, cluster-binary or cluster-continuous";
+    }
+    return static_cast<Method>(found - kMethodNames.begin());
+}
+
+// One word of a list, as its index.
+template <typename T, std::size_t N>
+Error Choose(const std::optional<std::string_view>& text,
+             const std::array<std::string_view, N>& words, std::string_view message, T& out) {
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto found = std::find(words.begin(), words.end(), *text);
+    if (found == words.end()) {
+        return std::string(message) + Q(*text);
+    }
+    out = static_cast<T>(found - words.begin());
+    return std::nullopt;
+}
+
+Error ReadChoices(const Given& given, Request& request) {
+    constexpr std::array<std::string_view, 2> kQuantiles = {"table", "exact"};
+    constexpr std::array<std::string_view, 2> kRoundings = {"nearest", "up"};
+    constexpr std::array<std::string_view, 4> kFormats = {"table", "csv", "json", "markdown"};
+    if (Error e = Choose(given.quantiles, kQuantiles, "--quantiles is table or exact, not ",
+                         request.quantiles)) {
+        return e;
+    }
+    if (Error e = Choose(given.rounding, kRoundings, "--round is nearest or up, not ",
+                         request.rounding)) {
+        return e;
+    }
+    if (Error e = Choose(given.format, kFormats, "--format is table, csv, json or markdown, not ",
+                         request.format)) {
+        return e;
+    }
+    request.explain = given.explain;
+    return std::nullopt;
+}
+
+// The options the method takes, and what is solved for.
+Error DecideSolve(const Given& given, Request& request) {
+    const Method method = request.method;
+    const std::string name(MethodName(method));
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        const auto input = static_cast<Input>(i);
+        if (given[input].given() && !calc::Takes(method, input)) {
+            return name + " does not take " + std::string(OptionName(input));
+        }
+    }
+    const bool cluster = IsCluster(method);
+    if (cluster && given[Numeric::N].given()) {
+        return name + " takes --clusters (clusters per arm), not --n";
+    }
+    if (!cluster && given[Numeric::Clusters].given()) {
+        return name + " takes --n (participants per group), not --clusters";
+    }
+    if (!given[cluster ? Numeric::Clusters : Numeric::N].given()) {
+        return std::nullopt;
+    }
+    const bool binary = IsBinary(method);
+    if (!given[Numeric::Power].given()) {
+        request.solve = Solve::Power;
+    } else if (!given[binary ? Input::Intervention : Input::Difference].given()) {
+        request.solve = Solve::Difference;
+    } else {
+        return std::string(cluster ? "--clusters" : "--n") + " with --power solves for the " +
+               (binary ? "intervention proportion: leave out --intervention"
+                       : "mean difference: leave out --difference") +
+               ", or leave out --power to solve for the power";
+    }
+    return std::nullopt;
+}
+
+Error ReadValues(const Given& given, bool Eng, std::size_t maxRows, Request& request) {
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        if (Error e = ReadInputTexts(kInputOptions[i], given.numbers[i], Eng, maxRows,
+                                     request.inputs[i])) {
+            return e;
+        }
+    }
+    if (given[Numeric::Power].given()) {
+        if (Error e =
+                ReadNumbers("--power", given[Numeric::Power], Eng, true, maxRows, request.power)) {
+            return e;
+        }
+    }
+    if (given[Numeric::Sig].given()) {
+        if (Error e = ReadNumbers("--sig", given[Numeric::Sig], Eng, true, maxRows, request.sig)) {
+            return e;
+        }
+    }
+    if (request.solve == Solve::Power) {
+        request.power.clear();
+    }
+    const bool cluster = IsCluster(request.method);
+    const Raw& size = given[cluster ? Numeric::Clusters : Numeric::N];
+    if (!size.given()) {
+        return std::nullopt;
+    }
+    const std::string option = cluster ? "--clusters" : "--n";
+    if (Error e = ReadNumbers(option, size, Eng, false, maxRows, request.size)) {
+        return e;
+    }
+    for (double v : request.size) {
+        if (v < 1 || v != std::floor(v) || v > 1e15) {
+            return option + " takes whole numbers from 1 to 10^15, not " + Fmt(v);
+        }
+    }
+    return std::nullopt;
+}
+
+// Power and significance: the window's list entries with the table
+// constants, anything strictly between 0 and 100 with exact quantiles, as
+// long as its quantile is a double.
+Error CheckLevels(const Request& request) {
+    constexpr const char* kTooNear = ": too near 0 or 100 for its normal quantile to be computed";
+    const bool table = request.quantiles == Quantiles::Table;
+    for (double p : request.power) {
+        const std::string option = std::string("--power ") + Fmt(p);
+        if (table && !PowerEntry(p)) {
+            return option + ": the table constants know 80, 90 and 95; "
+                            "--quantiles exact takes any power";
+        }
+        if (!table && !(p > 0 && p < 100)) {
+            return option + ": a power lies strictly between 0 and 100";
+        }
+        if (!table && std::isnan(UpperQuantile((100 - p) / 100))) {
+            return option + kTooNear;
+        }
+    }
+    for (double s : request.sig) {
+        const std::string option = std::string("--sig ") + Fmt(s);
+        if (table && !SignificanceEntry(s)) {
+            return option + ": the table constants know 1 and 5; "
+                            "--quantiles exact takes any significance level";
+        }
+        if (!table && !(s > 0 && s < 100)) {
+            return option + ": a significance level lies strictly between 0 and 100";
+        }
+        if (!table && std::isnan(UpperQuantile(s / 200))) {
+            return option + kTooNear;
+        }
+    }
+    return std::nullopt;
+}
+
+// The size of the table, before any row is made.
+Error CountRows(std::size_t maxRows, Request& request) {
+    double combinations = 1;
+    auto times = [&combinations](std::size_t count) {
+        combinations *= static_cast<double>(std::max<std::size_t>(1, count));
+    };
+    for (const auto& texts : request.inputs) {
+        times(texts.size());
+    }
+    times(request.power.size());
+    times(request.sig.size());
+    times(request.size.size());
+    // A detectable proportion may have a row on each side.
+    const double sides = request.solve == Solve::Difference && IsBinary(request.method) ? 2 : 1;
+    if (combinations * sides > static_cast<double>(maxRows)) {
+        return TooManyRows(maxRows);
+    }
+    request.combinations = static_cast<std::size_t>(combinations);
+    return std::nullopt;
 }
 
 } // namespace
 
 std::string_view OptionName(Input input) {
-    constexpr std::array<std::string_view, kInputCount> kNames = {
-        "--control", "--intervention", "--difference", "--sd", "--cluster-size", "--icc"};
-    return kNames[static_cast<std::size_t>(input)];
+    return kInputOptions[Index(input)];
 }
 
 std::string_view KeyName(Input input) {
-    constexpr std::array<std::string_view, kInputCount> kNames = {
-        "control", "intervention", "difference", "sd", "cluster_size", "icc"};
-    return kNames[static_cast<std::size_t>(input)];
+    return kInputKeys[Index(input)];
 }
 
 std::string_view MethodName(Method method) {
     return kMethodNames[static_cast<std::size_t>(method)];
 }
 
-bool Takes(Method method, Input input) {
-    switch (input) {
-    case Input::Control:
-    case Input::Intervention:
-        return IsBinary(method);
-    case Input::Difference:
-    case Input::Sd:
-        return !IsBinary(method);
-    case Input::ClusterSize:
-    case Input::Icc:
-        return IsCluster(method);
-    }
-    return false;
-}
-
 const std::vector<std::string_view>& OptionNames() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> all;
-        for (const OptionInfo& o : kOptions) {
+        for (const Option& o : kOptions) {
             all.push_back(o.name);
         }
         return all;
@@ -256,242 +519,53 @@ const std::vector<std::string_view>& OptionNames() {
     return names;
 }
 
+const std::vector<std::string_view>& CommonOptionNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> common;
+        for (const Option& o : kOptions) {
+            if (std::find(kInputOptions.begin(), kInputOptions.end(), o.name) ==
+                    kInputOptions.end() &&
+                o.name != "--n" && o.name != "--clusters") {
+                common.push_back(o.name);
+            }
+        }
+        return common;
+    }();
+    return names;
+}
+
 Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::size_t maxRows) {
-    std::optional<std::string_view> methodText;
-    std::array<Raw, 10> raw; // the numeric options, Control .. Clusters
-    std::optional<std::string_view> quantiles, rounding, format;
-    bool explain = false;
-
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (!IsUtf8(arg)) {
-            return UsageError{std::string("argument ") + std::to_string(i + 1) +
-                              " is not valid UTF-8"};
-        }
-        if (arg.empty() || arg.front() != '-') {
-            if (methodText) {
-                return UsageError{std::string("unexpected argument ") + Q(arg) +
-                                  ": give one method, and options with their values"};
-            }
-            methodText = arg;
-            continue;
-        }
-        const auto equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        const auto info = std::find_if(kOptions.begin(), kOptions.end(),
-                                       [&](const OptionInfo& o) { return o.name == name; });
-        if (info == kOptions.end()) {
-            return UsageError{std::string("unknown option ") + Q(name) + " (see --help)"};
-        }
-        std::string_view value;
-        if (info->takesValue) {
-            if (equals != std::string_view::npos) {
-                value = arg.substr(equals + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-                if (!IsUtf8(value)) {
-                    return UsageError{std::string("argument ") + std::to_string(i + 1) +
-                                      " is not valid UTF-8"};
-                }
-            } else {
-                return UsageError{std::string("option ") + std::string(name) + " needs a value"};
-            }
-        } else if (equals != std::string_view::npos) {
-            return UsageError{std::string("option ") + std::string(name) + " takes no value"};
-        }
-        auto once = [&](std::optional<std::string_view>& slot) -> bool {
-            if (slot) {
-                return false;
-            }
-            slot = value;
-            return true;
-        };
-        switch (info->opt) {
-        case Opt::Help:
-            return ShowHelp{};
-        case Opt::Version:
-            return ShowVersion{};
-        case Opt::Explain:
-            explain = true;
-            break;
-        case Opt::Quantiles:
-            if (!once(quantiles)) {
-                return UsageError{"option --quantiles is given twice"};
-            }
-            break;
-        case Opt::Round:
-            if (!once(rounding)) {
-                return UsageError{"option --round is given twice"};
-            }
-            break;
-        case Opt::Format:
-            if (!once(format)) {
-                return UsageError{"option --format is given twice"};
-            }
-            break;
-        default:
-            raw[static_cast<std::size_t>(info->opt)].values.push_back(value);
-            break;
-        }
+    auto gathered = Gather(args);
+    if (auto* error = std::get_if<std::string>(&gathered)) {
+        return UsageError{std::move(*error)};
     }
-
-    if (!methodText) {
-        return UsageError{
-            "no method given: binary, continuous, cluster-binary or cluster-continuous "
-            "(see --help)"};
+    const Given& given = std::get<Given>(gathered);
+    if (given.help) {
+        return ShowHelp{};
     }
-    const auto found = std::find(kMethodNames.begin(), kMethodNames.end(), *methodText);
-    if (found == kMethodNames.end()) {
-        return UsageError{std::string("unknown method ") + Q(*methodText) +
-                          ": binary, continuous, cluster-binary or cluster-continuous"};
+    if (given.version) {
+        return ShowVersion{};
+    }
+    const auto method = ChooseMethod(given);
+    if (const auto* error = std::get_if<std::string>(&method)) {
+        return UsageError{*error};
     }
     Request request;
-    request.method = static_cast<Method>(found - kMethodNames.begin());
-    const std::string method(*found);
-    const bool cluster = IsCluster(request.method);
-    const bool binary = IsBinary(request.method);
-
-    if (quantiles) {
-        if (*quantiles == "table") {
-            request.quantiles = Quantiles::Table;
-        } else if (*quantiles == "exact") {
-            request.quantiles = Quantiles::Exact;
-        } else {
-            return UsageError{std::string("--quantiles is table or exact, not ") + Q(*quantiles)};
-        }
+    request.method = std::get<Method>(method);
+    if (Error error = ReadChoices(given, request)) {
+        return UsageError{std::move(*error)};
     }
-    if (rounding) {
-        if (*rounding == "nearest") {
-            request.rounding = Rounding::Nearest;
-        } else if (*rounding == "up") {
-            request.rounding = Rounding::Up;
-        } else {
-            return UsageError{std::string("--round is nearest or up, not ") + Q(*rounding)};
-        }
+    if (Error error = DecideSolve(given, request)) {
+        return UsageError{std::move(*error)};
     }
-    if (format) {
-        constexpr std::array<std::string_view, 4> kFormats = {"table", "csv", "json", "markdown"};
-        const auto f = std::find(kFormats.begin(), kFormats.end(), *format);
-        if (f == kFormats.end()) {
-            return UsageError{std::string("--format is table, csv, json or markdown, not ") +
-                              Q(*format)};
-        }
-        request.format = static_cast<Format>(f - kFormats.begin());
+    if (Error error = ReadValues(given, Eng, maxRows, request)) {
+        return UsageError{std::move(*error)};
     }
-    request.explain = explain;
-
-    // Inputs the method does not take.
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        const auto input = static_cast<Input>(i);
-        if (raw[i].given() && !Takes(request.method, input)) {
-            return UsageError{method + " does not take " + std::string(OptionName(input))};
-        }
+    if (Error error = CheckLevels(request)) {
+        return UsageError{std::move(*error)};
     }
-    const Raw& nRaw = raw[static_cast<std::size_t>(Opt::N)];
-    const Raw& clustersRaw = raw[static_cast<std::size_t>(Opt::Clusters)];
-    if (cluster && nRaw.given()) {
-        return UsageError{method + " takes --clusters (clusters per arm), not --n"};
-    }
-    if (!cluster && clustersRaw.given()) {
-        return UsageError{method + " takes --n (participants per group), not --clusters"};
-    }
-    const Raw& sizeRaw = cluster ? clustersRaw : nRaw;
-    const std::string sizeOption = cluster ? "--clusters" : "--n";
-    const Raw& powerRaw = raw[static_cast<std::size_t>(Opt::Power)];
-    const Input target = binary ? Input::Intervention : Input::Difference;
-    const bool targetGiven = raw[static_cast<std::size_t>(target)].given();
-    if (sizeRaw.given()) {
-        if (!powerRaw.given()) {
-            request.solve = Solve::Power;
-        } else if (!targetGiven) {
-            request.solve = Solve::Difference;
-        } else {
-            return UsageError{sizeOption + " with --power solves for the " +
-                              (binary ? "intervention proportion: leave out --intervention"
-                                      : "mean difference: leave out --difference") +
-                              ", or leave out --power to solve for the power"};
-        }
-    }
-
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        if (auto error = InputTexts(OptionName(static_cast<Input>(i)), raw[i], Eng, maxRows,
-                                    request.inputs[i])) {
-            return UsageError{*error};
-        }
-    }
-    if (powerRaw.given()) {
-        if (auto error = ReadNumbers("--power", powerRaw, Eng, true, maxRows, request.power)) {
-            return UsageError{*error};
-        }
-    }
-    const Raw& sigRaw = raw[static_cast<std::size_t>(Opt::Sig)];
-    if (sigRaw.given()) {
-        if (auto error = ReadNumbers("--sig", sigRaw, Eng, true, maxRows, request.sig)) {
-            return UsageError{*error};
-        }
-    }
-    if (request.solve == Solve::Power) {
-        request.power.clear();
-    }
-    if (sizeRaw.given()) {
-        if (auto error = ReadNumbers(sizeOption, sizeRaw, Eng, false, maxRows, request.size)) {
-            return UsageError{*error};
-        }
-        for (double v : request.size) {
-            if (v < 1 || v != std::floor(v) || v > 1e15) {
-                return UsageError{sizeOption + " takes whole numbers from 1 to 10^15, not " +
-                                  Fmt(v)};
-            }
-        }
-    }
-
-    // Power and significance: the window's list entries with the table
-    // constants, anything strictly between 0 and 100 with exact quantiles,
-    // as long as its quantile is a double.
-    constexpr const char* kTooNear = ": too near 0 or 100 for its normal quantile to be computed";
-    for (double p : request.power) {
-        if (request.quantiles == Quantiles::Table) {
-            if (p != 80 && p != 90 && p != 95) {
-                return UsageError{std::string("--power ") + Fmt(p) +
-                                  ": the table constants know 80, 90 and 95; "
-                                  "--quantiles exact takes any power"};
-            }
-        } else if (!(p > 0 && p < 100)) {
-            return UsageError{std::string("--power ") + Fmt(p) +
-                              ": a power lies strictly between 0 and 100"};
-        } else if (std::isnan(UpperQuantile((100 - p) / 100))) {
-            return UsageError{std::string("--power ") + Fmt(p) + kTooNear};
-        }
-    }
-    for (double s : request.sig) {
-        if (request.quantiles == Quantiles::Table) {
-            if (s != 1 && s != 5) {
-                return UsageError{std::string("--sig ") + Fmt(s) +
-                                  ": the table constants know 1 and 5; "
-                                  "--quantiles exact takes any significance level"};
-            }
-        } else if (!(s > 0 && s < 100)) {
-            return UsageError{std::string("--sig ") + Fmt(s) +
-                              ": a significance level lies strictly between 0 and 100"};
-        } else if (std::isnan(UpperQuantile(s / 200))) {
-            return UsageError{std::string("--sig ") + Fmt(s) + kTooNear};
-        }
-    }
-
-    // The size of the table, before any row is made.
-    double rows = 1;
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        rows *= static_cast<double>(std::max<std::size_t>(1, request.inputs[i].size()));
-    }
-    rows *= static_cast<double>(std::max<std::size_t>(1, request.power.size()));
-    rows *= static_cast<double>(request.sig.size());
-    rows *= static_cast<double>(std::max<std::size_t>(1, request.size.size()));
-    if (request.solve == Solve::Difference && binary) {
-        rows *= 2; // a row for each side
-    }
-    if (rows > static_cast<double>(maxRows)) {
-        return UsageError{std::string("the table would have more than ") + std::to_string(maxRows) +
-                          " rows"};
+    if (Error error = CountRows(maxRows, request)) {
+        return UsageError{std::move(*error)};
     }
     return request;
 }

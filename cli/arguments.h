@@ -5,24 +5,19 @@
 // Every option that takes a number may be given several times, and each
 // value may be a range FROM:TO:STEP; the table has one row per combination.
 // A single value of one of the window's inputs is kept as the text typed, so
-// the Calculate command reads it by its own rule; a range is turned into one
-// text per value, written with the user's decimal mark.
+// the Calculate command's check reads it by its own rule; a range is turned
+// into one text per value, written with the user's decimal mark.
 
 #include "calc/method.h"
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 namespace cli {
-
-// The window's input fields, as the command line names them.
-enum class Input { Control, Intervention, Difference, Sd, ClusterSize, Icc };
-inline constexpr std::size_t kInputCount = 6;
 
 enum class Quantiles { Table, Exact };
 enum class Rounding { Nearest, Up };
@@ -35,9 +30,9 @@ enum class Solve { Size, Power, Difference };
 struct Request {
     calc::Method method = calc::Method::BinaryOutcome;
     Solve solve = Solve::Size;
-    // Per input the texts to type into its field; empty when the option was
-    // not given (the field then stays empty).
-    std::array<std::vector<std::string>, kInputCount> inputs;
+    // Per input the texts the check reads; empty when the option was not
+    // given (the input is then empty).
+    std::array<std::vector<std::string>, calc::kInputCount> inputs;
     std::vector<double> power = {80}; // percent
     std::vector<double> sig = {5};    // percent, two-sided
     // Participants per group (plain methods) or clusters per arm (cluster
@@ -47,6 +42,9 @@ struct Request {
     Rounding rounding = Rounding::Nearest;
     Format format = Format::Table;
     bool explain = false;
+    // The combinations of the values above, the last option varying fastest.
+    // A detectable proportion may give a row on each side of one.
+    std::size_t combinations = 1;
 };
 
 struct ShowHelp {};
@@ -68,17 +66,20 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng,
 
 // The option's name as typed, such as "--cluster-size", and the key its
 // values carry in the output, such as "cluster_size".
-std::string_view OptionName(Input input);
-std::string_view KeyName(Input input);
+std::string_view OptionName(calc::Input input);
+std::string_view KeyName(calc::Input input);
 
-// The method as the command line names it ("cluster-binary").
+// The method as the command line names it ("cluster-binary"), in the order
+// of calc::Method.
+inline constexpr std::array<std::string_view, 4> kMethodNames = {
+    "binary", "continuous", "cluster-binary", "cluster-continuous"};
 std::string_view MethodName(calc::Method method);
-
-// Whether the method takes the input.
-bool Takes(calc::Method method, Input input);
 
 // Every option the program knows, as typed ("--control", "--help", ...).
 const std::vector<std::string_view>& OptionNames();
+
+// The options every method takes besides its inputs, as typed.
+const std::vector<std::string_view>& CommonOptionNames();
 
 // The text of --help.
 std::string_view HelpText();

@@ -1,13 +1,12 @@
 #pragma once
-// One row of the table at a time: the inputs of one combination are typed
-// into the console window and the window's Calculate command checks them.
-// A refusal ends the run with the window's message. With the table constants
-// and rounding to the nearest, the sizes are the window's own results; every
-// other answer is computed by the extras from the values the window read.
+// One row of the table at a time: the inputs of one combination go through
+// the Calculate command's check (calc::CheckInputs); a refusal ends the run
+// with the window's message and the option it concerns. The sizes come from
+// calc::ComputeSizes with the critical values and rounding asked for; the
+// power reached and the detectable difference from the extras.
 
 #include "arguments.h"
-#include "calc/calculator.h"
-#include "consolewindow.h"
+#include "calc/calculate.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +17,7 @@
 namespace cli {
 
 struct Row {
-    // The inputs as the window read them; those the method does not take stay 0.
+    // The inputs as the check read them; those the method does not take stay 0.
     double control = 0;
     std::optional<double> intervention; // none when no proportion is detectable
     std::optional<double> difference;   // none when no difference is detectable
@@ -40,8 +39,7 @@ struct Row {
     std::optional<double> total;
     std::optional<double> clustersPerArm;
     std::optional<double> achievedPowerPercent;
-    std::string_view side;   // "lower", "upper" or "none" when solving for a proportion
-    bool fromWindow = false; // the sizes are the window's results
+    std::string_view side; // "lower", "upper" or "none" when solving for a proportion
 };
 
 class Evaluator {
@@ -49,17 +47,32 @@ public:
     // `request` must outlive the evaluator.
     Evaluator(const Request& request, std::int32_t languageId);
 
-    std::size_t Combinations() const { return m_combinations; }
+    std::size_t Combinations() const { return m_request.combinations; }
 
     // Appends the rows of combination `k` (one, or for a detectable
     // proportion up to two) to `rows`; or gives the message of the refusal.
-    std::optional<std::string> Evaluate(std::size_t k, std::vector<Row>& rows);
+    std::optional<std::string> Evaluate(std::size_t k, std::vector<Row>& rows) const;
 
 private:
+    // The values of one combination.
+    struct Values {
+        std::array<std::optional<std::string_view>, calc::kInputCount> texts;
+        std::optional<double> power;
+        double sig = 0;
+        double size = 0;
+    };
+    Values Pick(std::size_t k) const;
+    calc::FormTexts Texts(const Values& values) const;
+    std::string Refused(const Values& values, std::string_view message,
+                        std::optional<calc::Ctl> field) const;
+    Row Checked(const Values& values, const calc::Checked& checked) const;
+    std::optional<std::string> Size(const Values& values, Row row, const calc::Inputs& inputs,
+                                    std::vector<Row>& rows) const;
+    void Power(Row row, std::vector<Row>& rows) const;
+    std::optional<std::string> Difference(Row row, std::vector<Row>& rows) const;
+
     const Request& m_request;
-    ConsoleWindow m_window;
-    calc::Calculator m_calculator;
-    std::size_t m_combinations = 1;
+    calc::State m_state; // the language and its decimal convention, as loaded
 };
 
 } // namespace cli

@@ -104,11 +104,11 @@ std::optional<double> DetectableProportion(double p1, double n, CriticalValues z
 }
 
 std::optional<double> DetectableDifference(double sd, double n, CriticalValues z) {
-    const double rest = n - (z.alpha * z.alpha) / 4;
+    const double rest = n - (z.zAlpha * z.zAlpha) / 4;
     if (!(rest > 0)) {
         return std::nullopt;
     }
-    const double sum = z.beta + z.alpha < 0 ? 0 : z.beta + z.alpha;
+    const double sum = z.zBeta + z.zAlpha < 0 ? 0 : z.zBeta + z.zAlpha;
     const double difference = sum * std::fabs(sd) * std::sqrt(2 / rest);
     if (!std::isfinite(difference)) {
         return std::nullopt;

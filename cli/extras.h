@@ -14,19 +14,16 @@
 
 namespace cli {
 
-struct CriticalValues {
-    double alpha; // zα, two-sided
-    double beta;  // zβ
-};
+using calc::CriticalValues;
 
 // n per group for proportions p1 and p2, or for a mean difference and a
 // standard deviation, not rounded: the window's formulas (calc/formulas.h)
 // with these critical values.
 inline double BinaryFractional(double p1, double p2, CriticalValues z) {
-    return calc::BinaryGroupFraction(p1, p2, z.alpha, z.beta);
+    return calc::BinaryGroupFraction(p1, p2, z.zAlpha, z.zBeta);
 }
 inline double ContinuousFractional(double difference, double sd, CriticalValues z) {
-    return calc::ContinuousGroupFraction(difference, sd, z.alpha, z.beta);
+    return calc::ContinuousGroupFraction(difference, sd, z.zAlpha, z.zBeta);
 }
 
 // The zβ that n per group reaches; Φ of it is the power. Proportions that are
