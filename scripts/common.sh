@@ -78,16 +78,19 @@ ensure_packages() {
 
 # Packages to build and run the program. The window's face is built into it;
 # djpeg (libjpeg-turbo-progs) decodes the exit picture while building; Boost
-# gives vantorel-cli its normal distribution.
+# gives vantorel-cli and the designs their distributions (Boost.Math is
+# header-only, and libboost-dev holds its headers; libboost-math-dev would
+# add only its compiled C99 and TR1 libraries, which nothing here uses).
 RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev)
 
 # Packages for scripts/test. libclang-rt-dev is the runtime (libFuzzer, the
 # sanitizers) of the default clang, the one that `clang` installs, on every
-# release; qt6-wayland lets the Wayland test open the window on Wayland.
+# release; qt6-wayland lets the Wayland test open the window on Wayland;
+# r-base-core's Rscript writes the references the designs are held to.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format g++-mingw-w64-x86-64 xvfb xauth xdotool xclip x11-utils
     imagemagick desktop-file-utils appstream dpkg-dev file time groff-base openbox weston xwayland
-    qt6-wayland fonts-liberation)
+    qt6-wayland fonts-liberation r-base-core)
 
 # Parallel jobs for builds and tests: VANTOREL_JOBS, or one per processor.
 njobs() { echo "${VANTOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
