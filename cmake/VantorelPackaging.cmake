@@ -9,8 +9,9 @@
 # (Debian 13 has libqt6core6t64). The Qt plugins that are loaded at run time,
 # which dpkg-shlibdeps cannot see, add the packages that hold them: the X11
 # platform plugin (the exit picture is decoded while building and needs no
-# image plugin). Where dpkg-shlibdeps is missing, the Qt 6 libraries are
-# declared by their Debian 12 names instead.
+# image plugin), and PLplot's Cairo driver, which vantorel-cli's plots load
+# at run time. Where dpkg-shlibdeps is missing, the Qt 6, PLplot and Cairo
+# libraries are declared by their Debian 12 names instead.
 
 if(NOT TARGET vantorel)
   return()
@@ -60,10 +61,12 @@ find_program(VANTOREL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VANTOREL_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   vantorel_plugin_packages(vantorel_plugin_packages QXcbIntegrationPlugin)
+  list(APPEND vantorel_plugin_packages plplot-driver-cairo)
   list(JOIN vantorel_plugin_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 else()
   message(STATUS "dpkg-shlibdeps not found (Debian dpkg-dev): the .deb declares the Qt 6 libraries by name")
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6core6 (>= 6.4)")
+  string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6 (>= 6.4)" "libqt6gui6 (>= 6.4)"
+    "libqt6core6 (>= 6.4)" libplplot17 libcairo2 plplot-driver-cairo)
 endif()
 
 # Where a Wayland desktop runs no XWayland, the window opens through Qt's

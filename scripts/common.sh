@@ -80,8 +80,11 @@ ensure_packages() {
 # djpeg (libjpeg-turbo-progs) decodes the exit picture while building; Boost
 # gives vantorel-cli and the designs their distributions (Boost.Math is
 # header-only, and libboost-dev holds its headers; libboost-math-dev would
-# add only its compiled C99 and TR1 libraries, which nothing here uses).
-RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev)
+# add only its compiled C99 and TR1 libraries, which nothing here uses);
+# PLplot, its Cairo driver and Cairo draw vantorel-cli's plots (the Windows
+# build has none of them).
+RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev
+    libplplot-dev plplot-driver-cairo libcairo2-dev)
 
 # Packages for scripts/test. libclang-rt-dev is the runtime (libFuzzer, the
 # sanitizers) of the default clang, the one that `clang` installs, on every

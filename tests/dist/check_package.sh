@@ -2,7 +2,9 @@
 # check_package.sh CPACK BUILD_DIR WORK_DIR: builds the .deb of BUILD_DIR with
 # CPack into WORK_DIR and checks it with dpkg-deb: it holds exactly the
 # installed files, the program executable, and its control fields name the
-# package, the version and the Qt 6 libraries it depends on.
+# package, the version, the Qt 6 libraries it depends on, and PLplot's Cairo
+# driver, which vantorel-cli loads to draw (PLplot and Cairo themselves come
+# from dpkg-shlibdeps, where the program links them).
 set -euo pipefail
 cpack=$1 build=$2 work=$3
 source "$(dirname "${BASH_SOURCE[0]}")/expected_files.sh"
@@ -42,7 +44,7 @@ depends=$(field Depends)
 # The package names in Depends, one a line ("libqt6core6 (>= 6.4.0), libc6 ..."
 # and alternatives "a | b"). Debian 13 calls the libraries libqt6core6t64 etc.
 names=$(tr ',|' '\n\n' <<<"$depends" | awk 'NF { print $1 }')
-for lib in libqt6widgets6 libqt6gui6 libqt6core6; do
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 plplot-driver-cairo; do
     grep -Eqx "${lib}(t64)?" <<<"$names" || fail "Depends does not name $lib: $depends"
 done
 [ "$(field Suggests)" = qt6-wayland ] || fail "Suggests is not qt6-wayland: $(field Suggests)"
