@@ -41,13 +41,24 @@ std::string TooManyRows(std::size_t maxRows) {
 
 // The options that take numbers: first the window's inputs, in the order of
 // calc::Input, then the command line's own.
-enum class Numeric { Power = kInputCount, Sig, N, Clusters, Count };
+// calc::Input, then the command line's own, then the design numbers.
+enum class Numeric {
+    Power = kInputCount,
+    Sig,
+    N,
+    Clusters,
+    Design,
+    Count = Design + kDesignNumberCount
+};
 
 constexpr std::size_t Index(Input input) {
     return static_cast<std::size_t>(input);
 }
 constexpr std::size_t Index(Numeric numeric) {
     return static_cast<std::size_t>(numeric);
+}
+constexpr std::size_t Index(DesignNumber number) {
+    return Index(Numeric::Design) + static_cast<std::size_t>(number);
 }
 
 // Values of one numeric option as typed, before they are read.
@@ -60,13 +71,17 @@ struct Raw {
 struct Given {
     std::optional<std::string_view> method;
     std::array<Raw, Index(Numeric::Count)> numbers;
-    std::optional<std::string_view> quantiles, rounding, format;
+    std::optional<std::string_view> quantiles, rounding, format, test, sides, hypothesis,
+        nullVariance, plot;
     bool explain = false;
+    bool window = false;
+    bool continuity = false;
     bool help = false;
     bool version = false;
 
     const Raw& operator[](Input input) const { return numbers[Index(input)]; }
     const Raw& operator[](Numeric numeric) const { return numbers[Index(numeric)]; }
+    const Raw& operator[](DesignNumber number) const { return numbers[Index(number)]; }
 };
 
 // Each option with its reader, which keeps the value (or notes the flag).
@@ -91,7 +106,12 @@ Error Once(std::optional<std::string_view>& slot, std::string_view name, std::st
     return std::nullopt;
 }
 
-constexpr std::array<Option, 17> kOptions = {{
+template <bool Given::*Flag> Error Set(Given& given, std::string_view) {
+    given.*Flag = true;
+    return std::nullopt;
+}
+
+constexpr std::array<Option, 32> kOptions = {{
     {"--control", true, AddNumber<Index(Input::Control)>},
     {"--intervention", true, AddNumber<Index(Input::Intervention)>},
     {"--difference", true, AddNumber<Index(Input::Difference)>},
@@ -105,27 +125,28 @@ constexpr std::array<Option, 17> kOptions = {{
     {"--quantiles", true,
      [](Given& g, std::string_view v) { return Once(g.quantiles, "--quantiles", v); }},
     {"--round", true, [](Given& g, std::string_view v) { return Once(g.rounding, "--round", v); }},
+    {"--window", false, Set<&Given::window>},
+    {"--test", true, [](Given& g, std::string_view v) { return Once(g.test, "--test", v); }},
+    {"--sides", true, [](Given& g, std::string_view v) { return Once(g.sides, "--sides", v); }},
+    {"--hypothesis", true,
+     [](Given& g, std::string_view v) { return Once(g.hypothesis, "--hypothesis", v); }},
+    {"--margin", true, AddNumber<Index(DesignNumber::Margin)>},
+    {"--null-variance", true,
+     [](Given& g, std::string_view v) { return Once(g.nullVariance, "--null-variance", v); }},
+    {"--ratio", true, AddNumber<Index(DesignNumber::Ratio)>},
+    {"--continuity", false, Set<&Given::continuity>},
+    {"--baseline-correlation", true, AddNumber<Index(DesignNumber::BaselineCorrelation)>},
+    {"--relative-risk", true, AddNumber<Index(DesignNumber::RelativeRisk)>},
+    {"--odds-ratio", true, AddNumber<Index(DesignNumber::OddsRatio)>},
+    {"--dropout", true, AddNumber<Index(DesignNumber::Dropout)>},
+    {"--cluster-dropout", true, AddNumber<Index(DesignNumber::ClusterDropout)>},
+    {"--cluster-cv", true, AddNumber<Index(DesignNumber::ClusterCv)>},
+    {"--plot", true, [](Given& g, std::string_view v) { return Once(g.plot, "--plot", v); }},
     {"--format", true, [](Given& g, std::string_view v) { return Once(g.format, "--format", v); }},
-    {"--explain", false,
-     [](Given& g, std::string_view) {
-         g.explain = true;
-         return Error();
-     }},
-    {"--help", false,
-     [](Given& g, std::string_view) {
-         g.help = true;
-         return Error();
-     }},
-    {"-h", false,
-     [](Given& g, std::string_view) {
-         g.help = true;
-         return Error();
-     }},
-    {"--version", false,
-     [](Given& g, std::string_view) {
-         g.version = true;
-         return Error();
-     }},
+    {"--explain", false, Set<&Given::explain>},
+    {"--help", false, Set<&Given::help>},
+    {"-h", false, Set<&Given::help>},
+    {"--version", false, Set<&Given::version>},
 }};
 
 // The window's inputs' options, in the order of calc::Input.
@@ -133,6 +154,17 @@ constexpr std::array<std::string_view, kInputCount> kInputOptions = {
     "--control", "--intervention", "--difference", "--sd", "--cluster-size", "--icc"};
 constexpr std::array<std::string_view, kInputCount> kInputKeys = {
     "control", "intervention", "difference", "sd", "cluster_size", "icc"};
+
+// The design numbers' options and keys, in the order of DesignNumber.
+constexpr std::array<std::string_view, kDesignNumberCount> kDesignOptions = {
+    "--ratio",           "--margin",     "--dropout",
+    "--cluster-dropout", "--cluster-cv", "--baseline-correlation",
+    "--relative-risk",   "--odds-ratio"};
+constexpr std::array<std::string_view, kDesignNumberCount> kDesignKeys = {
+    "ratio",           "margin",
+    "dropout_percent", "cluster_dropout_percent",
+    "cluster_cv",      "baseline_correlation",
+    "relative_risk",   "odds_ratio"};
 
 // ---- Tokenising: one argument at a time, an option with its value. ----
 
@@ -255,6 +287,11 @@ Error ReadRange(std::string_view option, std::string_view text, bool Eng, std::s
         if (step > 0 ? value > to : value < to) {
             value = to;
         }
+        if (k > 0 && value == out.back()) {
+            out.resize(out.size() - k);
+            return range + " repeats a value: its step is too small to change the value "
+                           "written to 15 significant digits";
+        }
         out.push_back(value);
     }
     return std::nullopt;
@@ -349,20 +386,115 @@ Error Choose(const std::optional<std::string_view>& text,
 Error ReadChoices(const Given& given, Request& request) {
     constexpr std::array<std::string_view, 2> kQuantiles = {"table", "exact"};
     constexpr std::array<std::string_view, 2> kRoundings = {"nearest", "up"};
+    constexpr std::array<std::string_view, 2> kTests = {"z", "t"};
+    constexpr std::array<std::string_view, 3> kHypotheses = {"superiority", "non-inferiority",
+                                                             "equivalence"};
+    constexpr std::array<std::string_view, 2> kVariances = {"unpooled", "restricted"};
     constexpr std::array<std::string_view, 4> kFormats = {"table", "csv", "json", "markdown"};
-    if (Error e = Choose(given.quantiles, kQuantiles, "--quantiles is table or exact, not ",
-                         request.quantiles)) {
-        return e;
+    request.window = given.window;
+    if (given.window) {
+        request.quantiles = Quantiles::Table;
+        request.rounding = Rounding::Nearest;
     }
-    if (Error e = Choose(given.rounding, kRoundings, "--round is nearest or up, not ",
-                         request.rounding)) {
-        return e;
+    int sides = 1;
+    const std::array<Error, 7> errors = {
+        Choose(given.quantiles, kQuantiles, "--quantiles is table or exact, not ",
+               request.quantiles),
+        Choose(given.rounding, kRoundings, "--round is nearest or up, not ", request.rounding),
+        Choose(given.test, kTests, "--test is z or t, not ", request.test),
+        Choose(given.sides, std::array<std::string_view, 2>{"1", "2"}, "--sides is 1 or 2, not ",
+               sides),
+        Choose(given.hypothesis, kHypotheses,
+               "--hypothesis is superiority, non-inferiority or equivalence, not ",
+               request.hypothesis),
+        Choose(given.nullVariance, kVariances, "--null-variance is unpooled or restricted, not ",
+               request.nullVariance),
+        Choose(given.format, kFormats, "--format is table, csv, json or markdown, not ",
+               request.format)};
+    for (const Error& e : errors) {
+        if (e) {
+            return e;
+        }
     }
-    if (Error e = Choose(given.format, kFormats, "--format is table, csv, json or markdown, not ",
-                         request.format)) {
-        return e;
+    if (given.sides) {
+        request.sides = sides + 1;
     }
+    request.continuity = given.continuity;
     request.explain = given.explain;
+    request.plot = std::string(given.plot.value_or(""));
+    return std::nullopt;
+}
+
+// What --window leaves out: the window has no such choice.
+Error CheckWindow(const Given& given, const Request& request) {
+    if (!given.window) {
+        return std::nullopt;
+    }
+    const std::array<std::pair<bool, std::string_view>, 8> choices = {{
+        {given.quantiles.has_value(), "--quantiles"},
+        {given.rounding.has_value(), "--round"},
+        {request.test == Test::T, "--test t"},
+        {given.sides.has_value(), "--sides"},
+        {given.hypothesis.has_value(), "--hypothesis"},
+        {given.nullVariance.has_value(), "--null-variance"},
+        {given.continuity, "--continuity"},
+        {given.plot.has_value(), "--plot"},
+    }};
+    for (const auto& [chosen, option] : choices) {
+        if (chosen) {
+            return std::string("--window gives the window's answer, which has no ") +
+                   std::string(option);
+        }
+    }
+    for (std::size_t i = 0; i < kDesignNumberCount; ++i) {
+        if (given[static_cast<DesignNumber>(i)].given()) {
+            return std::string("--window gives the window's answer, which has no ") +
+                   std::string(kDesignOptions[i]);
+        }
+    }
+    return std::nullopt;
+}
+
+// The design options the method and the hypothesis take.
+Error CheckDesignOptions(const Given& given, const Request& request) {
+    const std::string name(MethodName(request.method));
+    const bool binary = IsBinary(request.method);
+    const bool cluster = IsCluster(request.method);
+    auto refuse = [&](DesignNumber number) {
+        return name + " does not take " +
+               std::string(kDesignOptions[static_cast<std::size_t>(number)]);
+    };
+    for (const auto& [number, takes] : std::array<std::pair<DesignNumber, bool>, 5>{{
+             {DesignNumber::ClusterDropout, cluster},
+             {DesignNumber::ClusterCv, cluster},
+             {DesignNumber::BaselineCorrelation, !binary},
+             {DesignNumber::RelativeRisk, binary},
+             {DesignNumber::OddsRatio, binary},
+         }}) {
+        if (given[number].given() && !takes) {
+            return refuse(number);
+        }
+    }
+    const int effects = given[Input::Intervention].given() +
+                        given[DesignNumber::RelativeRisk].given() +
+                        given[DesignNumber::OddsRatio].given();
+    if (effects > 1) {
+        return std::string("give one of --intervention, --relative-risk and --odds-ratio");
+    }
+    if (request.test == Test::T && binary) {
+        return name + " does not take --test t: the t-test compares means";
+    }
+    if (request.continuity && (!binary || request.hypothesis != Hypothesis::Superiority)) {
+        return std::string("--continuity corrects the superiority test of two proportions");
+    }
+    const bool margin = request.hypothesis != Hypothesis::Superiority;
+    if (margin != given[DesignNumber::Margin].given()) {
+        return margin ? std::string("--hypothesis non-inferiority and equivalence need --margin")
+                      : std::string("--margin is for --hypothesis non-inferiority or equivalence");
+    }
+    if (given.nullVariance && (!binary || !margin)) {
+        return std::string("--null-variance is for non-inferiority or equivalence of proportions");
+    }
     return std::nullopt;
 }
 
@@ -387,15 +519,22 @@ Error DecideSolve(const Given& given, Request& request) {
         return std::nullopt;
     }
     const bool binary = IsBinary(method);
+    const bool effect = binary ? given[Input::Intervention].given() ||
+                                     given[DesignNumber::RelativeRisk].given() ||
+                                     given[DesignNumber::OddsRatio].given()
+                               : given[Input::Difference].given();
     if (!given[Numeric::Power].given()) {
         request.solve = Solve::Power;
-    } else if (!given[binary ? Input::Intervention : Input::Difference].given()) {
+    } else if (!effect) {
         request.solve = Solve::Difference;
+    } else if (cluster && !given.window && !given[Input::ClusterSize].given()) {
+        request.solve = Solve::ClusterSize;
     } else {
         return std::string(cluster ? "--clusters" : "--n") + " with --power solves for the " +
                (binary ? "intervention proportion: leave out --intervention"
                        : "mean difference: leave out --difference") +
-               ", or leave out --power to solve for the power";
+               ", or leave out --power to solve for the power" +
+               (cluster && !given.window ? " or --cluster-size to solve for the cluster size" : "");
     }
     return std::nullopt;
 }
@@ -420,6 +559,15 @@ Error ReadValues(const Given& given, bool Eng, std::size_t maxRows, Request& req
     }
     if (request.solve == Solve::Power) {
         request.power.clear();
+    }
+    for (std::size_t i = 0; i < kDesignNumberCount; ++i) {
+        const auto number = static_cast<DesignNumber>(i);
+        const bool percent =
+            number == DesignNumber::Dropout || number == DesignNumber::ClusterDropout;
+        if (Error e = ReadNumbers(kDesignOptions[i], given[number], Eng, percent, maxRows,
+                                  request.design[i])) {
+            return e;
+        }
     }
     const bool cluster = IsCluster(request.method);
     const Raw& size = given[cluster ? Numeric::Clusters : Numeric::N];
@@ -457,6 +605,11 @@ Error CheckLevels(const Request& request) {
             return option + kTooNear;
         }
     }
+    if (table && !request.window &&
+        (request.sides == 1 || request.hypothesis != Hypothesis::Superiority)) {
+        return std::string("the table constants are two-sided: one-sided tests take "
+                           "--quantiles exact");
+    }
     for (double s : request.sig) {
         const std::string option = std::string("--sig ") + Fmt(s);
         if (table && !SignificanceEntry(s)) {
@@ -485,6 +638,9 @@ Error CountRows(std::size_t maxRows, Request& request) {
     times(request.power.size());
     times(request.sig.size());
     times(request.size.size());
+    for (const auto& values : request.design) {
+        times(values.size());
+    }
     // A detectable proportion may have a row on each side.
     const double sides = request.solve == Solve::Difference && IsBinary(request.method) ? 2 : 1;
     if (combinations * sides > static_cast<double>(maxRows)) {
@@ -502,6 +658,14 @@ std::string_view OptionName(Input input) {
 
 std::string_view KeyName(Input input) {
     return kInputKeys[Index(input)];
+}
+
+std::string_view OptionName(DesignNumber number) {
+    return kDesignOptions[static_cast<std::size_t>(number)];
+}
+
+std::string_view KeyName(DesignNumber number) {
+    return kDesignKeys[static_cast<std::size_t>(number)];
 }
 
 std::string_view MethodName(Method method) {
@@ -555,6 +719,12 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
     if (Error error = ReadChoices(given, request)) {
         return UsageError{std::move(*error)};
     }
+    if (Error error = CheckWindow(given, request)) {
+        return UsageError{std::move(*error)};
+    }
+    if (Error error = CheckDesignOptions(given, request)) {
+        return UsageError{std::move(*error)};
+    }
     if (Error error = DecideSolve(given, request)) {
         return UsageError{std::move(*error)};
     }
@@ -572,63 +742,103 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
 
 std::string_view HelpText() {
     return R"(Usage: vantorel-cli METHOD [OPTION]...
-Sample size per group for a two-arm randomised controlled trial, computed as
-the Vantorel window computes it, with extras beyond the window.
+Sample size per group for a two-arm randomised controlled trial: by default
+the number to write in a protocol (exact normal quantiles, rounded up, never
+below the target), with --window exactly the Vantorel window's answer.
 
 Methods and their inputs:
   binary               --control P1 --intervention P2 (proportions)
-  continuous           --difference D --sd S (mean difference, standard deviation)
+  continuous           --difference D --sd S (mean difference, common SD)
   cluster-binary       as binary, and --cluster-size M --icc R
   cluster-continuous   as continuous, and --cluster-size M --icc R
 
-Options:
-  --control V          control-group proportion
-  --intervention V     intervention-group proportion
-  --difference V       minimum detectable mean difference
-  --sd V               standard deviation of the control group measure
-  --cluster-size V     average cluster size (a whole number; rounded)
+Inputs:
+  --control V          control group proportion
+  --intervention V     intervention group proportion (or --relative-risk
+                       RR or --odds-ratio OR, with the control proportion)
+  --difference V       target difference in means, intervention minus
+                       control (higher is better; negate where lower is)
+  --sd V               common within-group standard deviation (above 0)
+  --cluster-size V     average cluster size (a real number; with --window
+                       a whole number, rounded)
   --icc V              intracluster correlation
-  --power PERCENT      power: 80 (default), 90 or 95
-  --sig PERCENT        two-sided significance level: 5 (default) or 1
-  --n N                participants per group: solve for the power instead
+  --power PERCENT      target power (default 80)
+  --sig PERCENT        significance level (default 5): two-sided, or
+                       one-sided with --sides 1, non-inferiority and
+                       equivalence (on each side)
+  --n N                participants per group: solve for the power reached
                        (without --power), or with --power for the smallest
                        detectable difference (without --intervention or
                        --difference)
-  --clusters K         the same for cluster methods: clusters per arm
+  --clusters K         the same for cluster methods: clusters per arm; with
+                       --power and the effect but without --cluster-size,
+                       the cluster size that K clusters per arm need
+
+Designs:
+  --sides 1|2          one- or two-sided superiority test (default 2)
+  --hypothesis superiority|non-inferiority|equivalence
+  --margin V           the margin of non-inferiority or equivalence, on the
+                       outcome's scale (positive)
+  --null-variance unpooled|restricted
+                       proportions under a margin: Blackwelder's unpooled
+                       variance (default) or Farrington-Manning's
+  --ratio R            allocation n2/n1 (intervention to control)
+  --test z|t           z (default), or the t-test for means (non-central t)
+  --continuity         Fleiss's continuity correction for two proportions
+  --baseline-correlation R
+                       means: ANCOVA on a baseline of correlation R
+  --dropout PCT        recruit ceil(n / (1 - d)); for clusters, more
+                       participants per cluster
+  --cluster-dropout PCT
+                       clusters to recruit, ceil(k / (1 - d))
+  --cluster-cv CV      coefficient of variation of the cluster sizes
+
+Output:
+  --window             the window's answer: its two-decimal constants,
+                       rounding half to even, its cluster chain and checks;
+                       takes none of the design options
   --quantiles table|exact
-                       table: the window's two-decimal constants (default);
-                       exact: exact normal quantiles, any power and level
-                       strictly between 0 and 100
-  --round nearest|up   nearest (half to even, the window's; default) or up
+                       exact normal quantiles (default), or the window's
+                       two-decimal constants (two-sided 1 and 5 %; power
+                       80, 90 and 95 %)
+  --round nearest|up   up (default), or nearest, half to even
   --format table|csv|json|markdown
                        output format (default: an aligned table)
   --explain            the formula with the numbers put in, the design
                        effect, and a sentence for a protocol, for each row:
                        below it in the table, as the columns formula,
                        design_effect_formula and sentence otherwise
+  --plot FILE          draw the size, or the power reached, against the
+                       option that varies (one curve per value of a second)
+                       into FILE, .svg, .png or .pdf
   -h, --help           this help
   --version            the program's version
 
 Every option that takes a number may be repeated, and each value may be a
 range FROM:TO:STEP; the output has one row per combination, the first option
 varying slowest (control, intervention, difference, sd, cluster-size, icc,
-power, sig, n or clusters). Lists never use the comma, which is a decimal mark
-in many languages. Numbers are read as the window reads them: with the decimal
-mark of the user's language (on Linux from LC_ALL, LC_NUMERIC or LANG), the
-other mark being accepted once in its place.
+power, sig, n or clusters, ratio, margin, dropout, cluster-dropout,
+cluster-cv, baseline-correlation, relative-risk, odds-ratio). Lists never use
+the comma, which is a decimal mark in many languages. Numbers are read as the
+window reads them: with the decimal mark of the user's language (on Linux
+from LC_ALL, LC_NUMERIC or LANG), the other mark being accepted once in its
+place.
 
-Where the window would refuse an input, the window's message is printed on
-standard error with the option it concerns, and the exit status is 2; so is
-every other error. Without --quantiles exact and --round up, every number
-per group is the window's own.
+A solved size is never below 2 per group or 2 clusters per arm; rows say
+why in their notes, with fewer than 10 per group, fewer than 5 expected
+events in an arm, fewer than 4 clusters per arm and a power below 50 %. The
+power reached leaves out the far rejection region of a two-sided test.
+Every refusal is one line on standard error, with the option it concerns,
+and the exit status is 2; so is every other error.
 
 Examples:
   vantorel-cli binary --control 0.2 --intervention 0.3
-  vantorel-cli binary --control 0.2 --intervention 0.3 --quantiles exact --round up --explain
+  vantorel-cli binary --control 0.2 --intervention 0.3 --window --explain
   vantorel-cli continuous --difference 0.5:1:0.25 --sd 1 --power 80 --power 90 --format csv
+  vantorel-cli continuous --difference 0.5 --sd 1 --test t --dropout 15
   vantorel-cli cluster-binary --control 0.2 --intervention 0.3 --cluster-size 20 --icc 0.05
-  vantorel-cli binary --control 0.2 --intervention 0.3 --n 200
-  vantorel-cli binary --control 0.2 --n 200 --power 80 --format json
+  vantorel-cli binary --control 0.8 --intervention 0.8 --hypothesis non-inferiority --margin 0.1
+  vantorel-cli binary --control 0.2 --intervention 0.3 --n 50:500:10 --plot power.svg
 )";
 }
 

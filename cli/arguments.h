@@ -24,8 +24,27 @@ enum class Rounding { Nearest, Up };
 enum class Format { Table, Csv, Json, Markdown };
 
 // What is solved for: the sample size (the window's question), the power
-// reached with --n or --clusters, or the difference that can be detected.
-enum class Solve { Size, Power, Difference };
+// reached with --n or --clusters, the difference that can be detected, or
+// the cluster size that a fixed number of clusters needs.
+enum class Solve { Size, Power, Difference, ClusterSize };
+
+enum class Test { Z, T };
+enum class Hypothesis { Superiority, NonInferiority, Equivalence };
+enum class NullVariance { Unpooled, Restricted };
+
+// The numbers of the designs beyond the window; each may be repeated and a
+// range, and varies fastest after the size, in this order.
+enum class DesignNumber {
+    Ratio,
+    Margin,
+    Dropout,
+    ClusterDropout,
+    ClusterCv,
+    BaselineCorrelation,
+    RelativeRisk,
+    OddsRatio,
+};
+inline constexpr std::size_t kDesignNumberCount = 8;
 
 struct Request {
     calc::Method method = calc::Method::BinaryOutcome;
@@ -38,10 +57,20 @@ struct Request {
     // Participants per group (plain methods) or clusters per arm (cluster
     // methods); empty unless solving for the power or the difference.
     std::vector<double> size;
-    Quantiles quantiles = Quantiles::Table;
-    Rounding rounding = Rounding::Nearest;
+    // Per DesignNumber its values; empty when not given.
+    std::array<std::vector<double>, kDesignNumberCount> design;
+    // The window's answer: its constants, its rounding and its checks.
+    bool window = false;
+    Quantiles quantiles = Quantiles::Exact;
+    Rounding rounding = Rounding::Up;
+    Test test = Test::Z;
+    int sides = 2;
+    Hypothesis hypothesis = Hypothesis::Superiority;
+    NullVariance nullVariance = NullVariance::Unpooled;
+    bool continuity = false;
     Format format = Format::Table;
     bool explain = false;
+    std::string plot; // --plot FILE; empty without
     // The combinations of the values above, the last option varying fastest.
     // A detectable proportion may give a row on each side of one.
     std::size_t combinations = 1;
@@ -74,6 +103,15 @@ std::string_view KeyName(calc::Input input);
 inline constexpr std::array<std::string_view, 4> kMethodNames = {
     "binary", "continuous", "cluster-binary", "cluster-continuous"};
 std::string_view MethodName(calc::Method method);
+
+// The option of a design number ("--ratio") and its key ("ratio").
+std::string_view OptionName(DesignNumber number);
+std::string_view KeyName(DesignNumber number);
+
+// Whether the design number was given.
+inline bool Has(const Request& request, DesignNumber number) {
+    return !request.design[static_cast<std::size_t>(number)].empty();
+}
 
 // Every option the program knows, as typed ("--control", "--help", ...).
 const std::vector<std::string_view>& OptionNames();

@@ -35,6 +35,12 @@ Evaluator::Values Evaluator::Pick(std::size_t k) const {
         return i;
     };
     Values v;
+    for (std::size_t i = kDesignNumberCount; i-- > 0;) {
+        const std::size_t at = pick(r.design[i].size());
+        if (!r.design[i].empty()) {
+            v.design[i] = r.design[i][at];
+        }
+    }
     const std::size_t sizeIndex = pick(r.size.size());
     const std::size_t sigIndex = pick(r.sig.size());
     const std::size_t powerIndex = pick(r.power.size());
@@ -137,12 +143,17 @@ Row Evaluator::Checked(const Values& values, const calc::Checked& checked) const
 
 std::optional<std::string> Evaluator::Evaluate(std::size_t k, std::vector<Row>& rows) const {
     const Values values = Pick(k);
+    return m_request.window ? Window(values, rows) : Planned(values, rows);
+}
+
+std::optional<std::string> Evaluator::Window(const Values& values, std::vector<Row>& rows) const {
     const calc::Checked checked = calc::CheckInputs(Texts(values), m_state);
     if (const auto* refusal = std::get_if<calc::Refusal>(&checked.outcome)) {
         return Refused(values, refusal->message, refusal->field);
     }
     Row row = Checked(values, checked);
     switch (m_request.solve) {
+    case Solve::ClusterSize:
     case Solve::Size:
         return Size(values, std::move(row), std::get<calc::Inputs>(checked.outcome), rows);
     case Solve::Power:
@@ -179,8 +190,9 @@ std::optional<std::string> Evaluator::Size(const Values& values, Row row,
     if (IsCluster(m_request.method)) {
         row.adjusted = sizes.adjusted;
         row.adjustedRounded = sizes.adjustedRounded;
-        row.total = sizes.both;
+        row.unadjustedTotal = sizes.both;
         row.clustersPerArm = sizes.clusters;
+        row.participantsPerArm = sizes.clusters * row.clusterSize;
     }
     rows.push_back(std::move(row));
     return std::nullopt;

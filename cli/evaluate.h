@@ -1,12 +1,19 @@
 #pragma once
-// One row of the table at a time: the inputs of one combination go through
-// the Calculate command's check (calc::CheckInputs); a refusal ends the run
-// with the window's message and the option it concerns. The sizes come from
-// calc::ComputeSizes with the critical values and rounding asked for; the
-// power reached and the detectable difference from the extras.
+// One row of the table at a time.
+//
+// With --window, the inputs of one combination go through the Calculate
+// command's check (calc::CheckInputs); a refusal ends the run with the
+// window's message and the option it concerns. The sizes come from
+// calc::ComputeSizes with the window's constants and rounding; the power
+// reached and the detectable difference from the extras.
+//
+// Otherwise the inputs are read as numbers and checked here, and the design
+// library (calc/design.h) answers: exact quantiles and rounding up unless
+// asked otherwise, and every design beyond the window.
 
 #include "arguments.h"
 #include "calc/calculate.h"
+#include "calc/design.h"
 
 #include <cstdint>
 #include <optional>
@@ -22,7 +29,7 @@ struct Row {
     std::optional<double> intervention; // none when no proportion is detectable
     std::optional<double> difference;   // none when no difference is detectable
     double sd = 0;
-    std::int32_t clusterSize = 0;
+    double clusterSize = 0;
     double icc = 0;
     std::optional<double> powerPercent; // none when the power is solved for
     double sigPercent = 0;
@@ -36,10 +43,26 @@ struct Row {
     double designEffect = 1;
     std::optional<double> adjusted; // n × design effect, and rounded
     std::optional<double> adjustedRounded;
-    std::optional<double> total;
+    std::optional<double> unadjustedTotal; // participants of both groups without the design effect
     std::optional<double> clustersPerArm;
+    std::optional<double> participantsPerArm; // clusters × cluster size, rounded up
     std::optional<double> achievedPowerPercent;
     std::string_view side; // "lower", "upper" or "none" when solving for a proportion
+
+    // The designs beyond the window.
+    std::array<std::optional<double>, kDesignNumberCount> design; // the values of the row
+    std::optional<double> nFractional2; // the intervention group, with --ratio
+    std::optional<double> nPerGroup2;
+    std::optional<double> clustersPerArm2;
+    std::optional<double> participantsPerArm2;
+    std::optional<double> recruit; // per group, or participants per arm, after attrition
+    std::optional<double> recruit2;
+    std::optional<double> recruitClusters;     // clusters per arm after cluster attrition
+    std::optional<double> clusterSizeFraction; // solved for a fixed number of clusters
+    std::optional<double> relativeRisk;        // of the intervention, as given
+    std::optional<double> oddsRatio;
+    bool raised = false; // a size below 2 raised to 2
+    std::vector<std::string> notes;
 };
 
 class Evaluator {
@@ -60,6 +83,7 @@ private:
         std::optional<double> power;
         double sig = 0;
         double size = 0;
+        std::array<std::optional<double>, kDesignNumberCount> design;
     };
     Values Pick(std::size_t k) const;
     calc::FormTexts Texts(const Values& values) const;
@@ -70,6 +94,19 @@ private:
                                     std::vector<Row>& rows) const;
     void Power(Row row, std::vector<Row>& rows) const;
     std::optional<std::string> Difference(Row row, std::vector<Row>& rows) const;
+    std::optional<std::string> Window(const Values& values, std::vector<Row>& rows) const;
+    std::optional<std::string> Planned(const Values& values, std::vector<Row>& rows) const;
+    std::optional<std::string> PlannedSize(const calc::design::Design& design,
+                                           const calc::design::Effect& effect, double clusters,
+                                           Row& row) const;
+    void RoundToNearest(const calc::design::Design& design, const calc::design::Effect& effect,
+                        calc::design::Size& size) const;
+    std::optional<std::string> PlannedPower(const calc::design::Design& design,
+                                            const calc::design::Effect& effect, double size,
+                                            Row& row) const;
+    std::optional<std::string> PlannedDifference(const calc::design::Design& design,
+                                                 const calc::design::Effect& effect, double size,
+                                                 Row row, std::vector<Row>& rows) const;
 
     const Request& m_request;
     calc::State m_state; // the language and its decimal convention, as loaded

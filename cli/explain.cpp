@@ -12,15 +12,6 @@ using calc::IsCluster;
 
 namespace {
 
-// The parts, one after the other.
-std::string Cat(std::initializer_list<std::string_view> parts) {
-    std::string text;
-    for (std::string_view part : parts) {
-        text += part;
-    }
-    return text;
-}
-
 // The words and numbers of one row's explanation.
 class Explainer {
 public:
@@ -95,7 +86,7 @@ std::string Explainer::DesignEffect() const {
     if (!m_cluster) {
         return {};
     }
-    const std::string m = std::to_string(m_row.clusterSize);
+    const std::string m = Given(m_row.clusterSize);
     const std::string effect = Computed(m_row.designEffect);
     const std::string first = Cat(
         {"design effect = 1 + (m − 1)·ICC = 1 + (", m, " − 1)·", Given(m_row.icc), " = ", effect});
@@ -126,7 +117,7 @@ std::string Explainer::DesignEffect() const {
                 "; total = 2·",
                 perGroup,
                 " = ",
-                Given(m_row.total.value_or(0)),
+                Given(m_row.unadjustedTotal.value_or(0)),
                 " (",
                 RoundingWords(),
                 ")"});
@@ -137,7 +128,7 @@ std::string Explainer::Who(double perGroup) const {
         const double clusters = m_row.clustersPerArm.value_or(0);
         return Cat({Given(clusters),
                     clusters == 1 ? " cluster per group, of " : " clusters per group, of ",
-                    std::to_string(m_row.clusterSize), " participants on average,"});
+                    Given(m_row.clusterSize), " participants on average,"});
     }
     return Given(perGroup) + (perGroup == 1 ? " participant per group" : " participants per group");
 }
@@ -268,8 +259,12 @@ Explanation Explainer::Difference() const {
 } // namespace
 
 Explanation Explain(const Request& request, const Row& row, char mark) {
+    if (!request.window) {
+        return ExplainPlan(request, row, mark);
+    }
     const Explainer explainer(request, row, mark);
     switch (request.solve) {
+    case Solve::ClusterSize:
     case Solve::Size:
         return explainer.Size();
     case Solve::Power:

@@ -15,7 +15,11 @@ struct Explanation {
     std::string sentence;
 };
 
-// With `mark` as the decimal mark of every number.
+// With `mark` as the decimal mark of every number: the window's formulas
+// with --window, the design's otherwise.
 Explanation Explain(const Request& request, const Row& row, char mark = '.');
+
+// The design's formula and a sentence with the power reached.
+Explanation ExplainPlan(const Request& request, const Row& row, char mark);
 
 } // namespace cli

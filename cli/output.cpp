@@ -20,7 +20,8 @@ namespace {
 // One cell before it is written: a string, a number to write exactly (an
 // input or a whole number) or a computed number, or nothing.
 struct Value {
-    enum class Kind { Null, Text, Exact, Computed } kind = Kind::Null;
+    // Json: a text that JSON writes as it is (an array), the others as a string.
+    enum class Kind { Null, Text, Exact, Computed, Json } kind = Kind::Null;
     double number = 0;
     std::string_view text;
 };
@@ -47,7 +48,13 @@ struct Cell {
     const Request& request;
     const Row& row;
     const Explanation& explanation;
+    std::string_view notes; // joined by "; ", or for JSON as its array
 };
+
+// The aligned table and Markdown show the notes as lines under the table.
+bool Displayed(const Request& r) {
+    return r.format == Format::Table || r.format == Format::Markdown;
+}
 
 bool Always(const Request&) {
     return true;
@@ -63,6 +70,21 @@ bool Explained(const Request& r) {
 }
 bool Solved(const Request& r) {
     return r.solve == Solve::Difference;
+}
+bool Planned(const Request& r) {
+    return !r.window;
+}
+template <DesignNumber N> bool Given(const Request& r) {
+    return Has(r, N);
+}
+template <DesignNumber N> Value DesignValue(const Cell& c) {
+    return Maybe(c.row.design[static_cast<std::size_t>(N)], false);
+}
+bool TwoGroups(const Request& r) {
+    return Has(r, DesignNumber::Ratio);
+}
+bool Recruited(const Request& r) {
+    return Has(r, DesignNumber::Dropout) && !IsCluster(r.method);
 }
 
 } // namespace
@@ -81,7 +103,7 @@ namespace {
 using K = Column::Kind;
 
 // Every column, in the order of the output.
-const std::array<Column, 23> kColumns = {{
+const Column kColumns[] = {
     {"method", K::Text, Always, [](const Cell& c) { return Text(MethodName(c.request.method)); }},
     {"control", K::Number, Has<Input::Control>, [](const Cell& c) { return Exact(c.row.control); }},
     {"intervention", K::Number, Has<Input::Intervention>,
@@ -92,6 +114,18 @@ const std::array<Column, 23> kColumns = {{
     {"cluster_size", K::Number, Has<Input::ClusterSize>,
      [](const Cell& c) { return Exact(c.row.clusterSize); }},
     {"icc", K::Number, Has<Input::Icc>, [](const Cell& c) { return Exact(c.row.icc); }},
+    {"relative_risk", K::Number, Given<DesignNumber::RelativeRisk>,
+     DesignValue<DesignNumber::RelativeRisk>},
+    {"odds_ratio", K::Number, Given<DesignNumber::OddsRatio>, DesignValue<DesignNumber::OddsRatio>},
+    {"ratio", K::Number, Given<DesignNumber::Ratio>, DesignValue<DesignNumber::Ratio>},
+    {"margin", K::Number, Given<DesignNumber::Margin>, DesignValue<DesignNumber::Margin>},
+    {"baseline_correlation", K::Number, Given<DesignNumber::BaselineCorrelation>,
+     DesignValue<DesignNumber::BaselineCorrelation>},
+    {"cluster_cv", K::Number, Given<DesignNumber::ClusterCv>, DesignValue<DesignNumber::ClusterCv>},
+    {"dropout_percent", K::Number, Given<DesignNumber::Dropout>,
+     DesignValue<DesignNumber::Dropout>},
+    {"cluster_dropout_percent", K::Number, Given<DesignNumber::ClusterDropout>,
+     DesignValue<DesignNumber::ClusterDropout>},
     {"side", K::Text, [](const Request& r) { return IsBinary(r.method) && Solved(r); },
      [](const Cell& c) { return c.row.side.empty() ? Value() : Text(c.row.side); }},
     {"power_percent", K::Number, Always,
@@ -104,23 +138,68 @@ const std::array<Column, 23> kColumns = {{
      }},
     {"rounding", K::Text, Always,
      [](const Cell& c) { return Text(c.request.rounding == Rounding::Up ? "up" : "nearest"); }},
+    {"test", K::Text, Planned,
+     [](const Cell& c) { return Text(c.request.test == Test::T ? "t" : "z"); }},
+    {"sides", K::Number, Planned,
+     [](const Cell& c) {
+         return Exact(c.request.hypothesis == Hypothesis::Superiority ? c.request.sides : 1);
+     }},
+    {"hypothesis", K::Text,
+     [](const Request& r) { return r.hypothesis != Hypothesis::Superiority; },
+     [](const Cell& c) {
+         return Text(c.request.hypothesis == Hypothesis::Equivalence ? "equivalence"
+                                                                     : "non-inferiority");
+     }},
     {"z_alpha", K::Number, Always, [](const Cell& c) { return Computed(c.row.zAlpha); }},
     {"z_beta", K::Number, Always, [](const Cell& c) { return Maybe(c.row.zBeta, true); }},
     {"n_fractional", K::Number, Always, [](const Cell& c) { return Computed(c.row.nFractional); }},
     {"n_per_group", K::Number, Always, [](const Cell& c) { return Maybe(c.row.nPerGroup, false); }},
+    {"n_fractional_2", K::Number, TwoGroups,
+     [](const Cell& c) { return Maybe(c.row.nFractional2, true); }},
+    {"n_per_group_2", K::Number, TwoGroups,
+     [](const Cell& c) { return Maybe(c.row.nPerGroup2, false); }},
+    {"recruit_per_group", K::Number, Recruited,
+     [](const Cell& c) { return Maybe(c.row.recruit, false); }},
+    {"recruit_per_group_2", K::Number,
+     [](const Request& r) { return Recruited(r) && TwoGroups(r); },
+     [](const Cell& c) { return Maybe(c.row.recruit2, false); }},
     {"design_effect", K::Number, Cluster,
      [](const Cell& c) { return Computed(c.row.designEffect); }},
-    {"total", K::Number, Cluster, [](const Cell& c) { return Maybe(c.row.total, false); }},
+    {"cluster_size_fractional", K::Number,
+     [](const Request& r) { return r.solve == Solve::ClusterSize; },
+     [](const Cell& c) { return Maybe(c.row.clusterSizeFraction, true); }},
     {"clusters_per_arm", K::Number, Cluster,
      [](const Cell& c) { return Maybe(c.row.clustersPerArm, false); }},
-    {"achieved_power_percent", K::Number, [](const Request& r) { return r.solve == Solve::Power; },
+    {"clusters_per_arm_2", K::Number, [](const Request& r) { return Cluster(r) && TwoGroups(r); },
+     [](const Cell& c) { return Maybe(c.row.clustersPerArm2, false); }},
+    {"participants_per_arm", K::Number, Cluster,
+     [](const Cell& c) { return Maybe(c.row.participantsPerArm, false); }},
+    {"participants_per_arm_2", K::Number,
+     [](const Request& r) { return Cluster(r) && TwoGroups(r); },
+     [](const Cell& c) { return Maybe(c.row.participantsPerArm2, false); }},
+    {"unadjusted_total", K::Number, Cluster,
+     [](const Cell& c) { return Maybe(c.row.unadjustedTotal, false); }},
+    {"recruit_participants_per_arm", K::Number,
+     [](const Request& r) { return Cluster(r) && Has(r, DesignNumber::Dropout); },
+     [](const Cell& c) { return Maybe(c.row.recruit, false); }},
+    {"recruit_clusters_per_arm", K::Number,
+     [](const Request& r) { return Cluster(r) && Has(r, DesignNumber::ClusterDropout); },
+     [](const Cell& c) { return Maybe(c.row.recruitClusters, false); }},
+    {"achieved_power_percent", K::Number,
+     [](const Request& r) {
+         return r.solve == Solve::Power || (Planned(r) && r.solve != Solve::Difference);
+     },
      [](const Cell& c) { return Maybe(c.row.achievedPowerPercent, true); }},
+    {"notes", K::Text, [](const Request& r) { return Planned(r) && !Displayed(r); },
+     [](const Cell& c) {
+         return Value{Value::Kind::Json, 0, c.notes};
+     }},
     {"formula", K::Text, Explained, [](const Cell& c) { return Text(c.explanation.formula); }},
     {"design_effect_formula", K::Text,
      [](const Request& r) { return Explained(r) && IsCluster(r.method); },
      [](const Cell& c) { return Text(c.explanation.designEffect); }},
     {"sentence", K::Text, Explained, [](const Cell& c) { return Text(c.explanation.sentence); }},
-}};
+};
 
 } // namespace
 
@@ -137,7 +216,18 @@ Writer::Writer(const Request& request, bool Eng, std::ostream& out)
 std::vector<std::string> Writer::Cells(const Row& row, bool display) const {
     const Explanation explanation =
         Explained(m_request) ? Explain(m_request, row, display ? m_mark : '.') : Explanation();
-    const Cell cell{m_request, row, explanation};
+    std::string notes;
+    for (const std::string& note : row.notes) {
+        if (m_request.format == Format::Json) {
+            notes += Cat({notes.empty() ? "[\"" : ", \"", JsonEscaped(note), "\""});
+        } else {
+            notes += (notes.empty() ? "" : "; ") + note;
+        }
+    }
+    if (m_request.format == Format::Json) {
+        notes += notes.empty() ? "[]" : "]";
+    }
+    const Cell cell{m_request, row, explanation, notes};
     const bool json = m_request.format == Format::Json;
     std::vector<std::string> cells;
     cells.reserve(m_columns.size());
@@ -148,6 +238,7 @@ std::vector<std::string> Writer::Cells(const Row& row, bool display) const {
             cells.emplace_back(display ? "-" : json ? "null" : "");
             break;
         case Value::Kind::Text:
+        case Value::Kind::Json:
             cells.emplace_back(v.text);
             break;
         case Value::Kind::Exact:
@@ -259,7 +350,8 @@ void Writer::JsonObject(const std::vector<std::string>& cells) {
         m_line += '"';
         m_line += m_columns[i]->key;
         m_line += "\": ";
-        if (m_columns[i]->kind == Column::Kind::Text && cells[i] != "null") {
+        const bool raw = m_columns[i]->key == "notes" || cells[i] == "null";
+        if (m_columns[i]->kind == Column::Kind::Text && !raw) {
             m_line += '"';
             m_line += JsonEscaped(cells[i]);
             m_line += '"';
@@ -307,11 +399,25 @@ void Writer::Write(const Row& row) {
         m_out << "    " << e.sentence << '\n';
     }
     ++m_written;
+    if (Displayed(m_request) && !row.notes.empty()) {
+        std::string line = Cat({"row ", std::to_string(m_written), ": "});
+        for (std::size_t i = 0; i < row.notes.size(); ++i) {
+            line += Cat({i == 0 ? "" : "; ", row.notes[i]});
+        }
+        m_notes.push_back(std::move(line));
+    }
 }
 
 void Writer::End() {
     if (m_request.format == Format::Json) {
         m_out << (m_written == 0 ? "]\n" : "\n]\n");
+    }
+    // The notes of the aligned table and of Markdown, under it.
+    if (!m_notes.empty()) {
+        m_out << (m_request.format == Format::Markdown ? "\nNotes:\n\n" : "\nNotes:\n");
+        for (const std::string& note : m_notes) {
+            m_out << (m_request.format == Format::Markdown ? "- " : "  ") << note << '\n';
+        }
     }
 }
 

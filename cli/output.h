@@ -47,6 +47,7 @@ private:
     std::vector<std::size_t> m_widths;
     std::size_t m_written = 0;
     std::string m_line;
+    std::vector<std::string> m_notes; // for the lines under the table
 };
 
 } // namespace cli

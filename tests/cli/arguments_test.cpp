@@ -96,11 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TooManyRowsBothSides",
                 {"binary", "--control", "0:0.99999:0.00001", "--n", "1:6:1", "--power", "80"},
                 "more than 1000000 rows"},
-        BadCase{"PowerNotInTable", {"binary", "--power", "85"}, "--quantiles exact"},
+        BadCase{"PowerNotInTable", {"binary", "--window", "--power", "85"}, "--quantiles exact"},
         BadCase{"PowerTooNearZero",
                 {"binary", "--power", "1e-300", "--quantiles", "exact"},
                 "--power 1e-300: too near 0 or 100 for its normal quantile"},
-        BadCase{"SigNotInTable", {"binary", "--sig", "2.5"}, "--quantiles exact"},
+        BadCase{"SigNotInTable", {"binary", "--window", "--sig", "2.5"}, "--quantiles exact"},
         BadCase{"PowerNotNumber", {"binary", "--power", "high"}, "'high' is not a number"},
         BadCase{"PowerNan", {"binary", "--power", "nan"}, "is not a number"},
         BadCase{"PowerInfinite",
@@ -133,11 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"Surrogate", {"binary", "\xed\xa0\x80"}, "argument 2 is not valid UTF-8"},
         BadCase{"CutShort", {"bin\xe2\x82"}, "argument 1 is not valid UTF-8"},
         BadCase{"ControlCharactersQuoted",
-                {"binary", "--control", "\x1b[31m"},
+                {"binary", "--window", "--control", "\x1b[31m"},
                 "(--control \\x1b[31m)"},
-        BadCase{"LongValueCut", {"binary", "--control", std::string(5000, '9') + "x"}, "999...)"},
+        BadCase{"LongValueCut",
+                {"binary", "--window", "--control", std::string(5000, '9') + "x"},
+                "999...)"},
         BadCase{"SomeRowRefused",
-                {"binary", "--control", "0.1:0.5:0.1", "--intervention", "0.3"},
+                {"binary", "--window", "--control", "0.1:0.5:0.1", "--intervention", "0.3"},
                 "The difference between the 2 proportions cannot be zero! (--control 0.3)"}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -231,9 +233,9 @@ TEST(Rows, RepeatedValuesRepeatRowsAndTheCapIsExact) {
 }
 
 TEST(Formats, TableJsonCsvMarkdown) {
-    const std::vector<std::string> base = {
-        "cluster-binary", "--control", "0.2", "--intervention", "0.3", "--cluster-size", "20",
-        "--icc",          "0.05"};
+    const std::vector<std::string> base = {"cluster-binary", "--window", "--control",      "0.2",
+                                           "--intervention", "0.3",      "--cluster-size", "20",
+                                           "--icc",          "0.05"};
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> args = base;
         args.insert(args.end(), extra.begin(), extra.end());
@@ -243,22 +245,24 @@ TEST(Formats, TableJsonCsvMarkdown) {
     EXPECT_EQ(table.out,
               "method          control  intervention  cluster_size   icc  power_percent  "
               "significance_percent  quantiles  rounding  z_alpha  z_beta  n_fractional  "
-              "n_per_group  design_effect  total  clusters_per_arm\n"
+              "n_per_group  design_effect  clusters_per_arm  participants_per_arm  "
+              "unadjusted_total\n"
               "cluster-binary      0.2           0.3            20  0.05             80       "
               "              5  table      nearest      1.96    0.84       292.821          293 "
-              "          1.95    586                29\n");
+              "          1.95                29                   580               586\n");
     const Output json = with({"--format", "json"});
     EXPECT_EQ(json.out,
               "[\n  {\"method\": \"cluster-binary\", \"control\": 0.2, \"intervention\": 0.3, "
               "\"cluster_size\": 20, \"icc\": 0.05, \"power_percent\": 80, "
               "\"significance_percent\": 5, \"quantiles\": \"table\", \"rounding\": \"nearest\", "
               "\"z_alpha\": 1.96, \"z_beta\": 0.84, \"n_fractional\": 292.8212375527851, "
-              "\"n_per_group\": 293, \"design_effect\": 1.9500000000000002, \"total\": 586, "
-              "\"clusters_per_arm\": 29}\n]\n");
+              "\"n_per_group\": 293, \"design_effect\": 1.9500000000000002, "
+              "\"clusters_per_arm\": 29, \"participants_per_arm\": 580, \"unadjusted_total\": "
+              "586}\n]\n");
     const Output csv = with({"--format", "csv"});
     EXPECT_EQ(DataLines(csv.out)[0],
               "cluster-binary,0.2,0.3,20,0.05,80,5,table,nearest,1.96,0.84,292.8212375527851,"
-              "293,1.9500000000000002,586,29");
+              "293,1.9500000000000002,29,580,586");
     const Output markdown = with({"--format", "markdown"});
     EXPECT_EQ(markdown.out.substr(0, 19), "| method | control ");
     EXPECT_NE(markdown.out.find("\n| --- | ---: |"), std::string::npos);
@@ -267,15 +271,17 @@ TEST(Formats, TableJsonCsvMarkdown) {
 
 TEST(Formats, WholeNumbersInPlainDigits) {
     // 500000 is shorter as 5e+05, but a size is written in digits.
-    const Output o =
-        RunCli({"continuous", "--difference", "0.56", "--sd", "99.99992", "--format", "csv"});
+    const Output o = RunCli(
+        {"continuous", "--window", "--difference", "0.56", "--sd", "99.99992", "--format", "csv"});
     EXPECT_EQ(DataLines(o.out)[0].substr(DataLines(o.out)[0].rfind(',')), ",500000");
-    const Output table = RunCli({"continuous", "--difference", "0.56", "--sd", "99.99992"});
+    const Output table =
+        RunCli({"continuous", "--window", "--difference", "0.56", "--sd", "99.99992"});
     EXPECT_NE(table.out.find("  500000       500000\n"), std::string::npos) << table.out;
 }
 
 TEST(Explain, SentenceAndFormula) {
-    const Output o = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--explain"});
+    const Output o =
+        RunCli({"binary", "--window", "--control", "0.2", "--intervention", "0.3", "--explain"});
     ASSERT_EQ(o.status, 0);
     EXPECT_NE(o.out.find("    293 participants per group give 80% power to detect a change from "
                          "0.2 to 0.3 with a two-sided test at the 5% level (normal "
@@ -289,14 +295,14 @@ TEST(Explain, SentenceAndFormula) {
     // In CSV and JSON the explanation is a column; CSV quotes it, Markdown
     // escapes the bars of |p1 − p2|.
     const Output json =
-        RunCli({"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--cluster-size",
-                "20", "--icc", "0.05", "--explain", "--format", "json"});
+        RunCli({"cluster-binary", "--window", "--control", "0.2", "--intervention", "0.3",
+                "--cluster-size", "20", "--icc", "0.05", "--explain", "--format", "json"});
     EXPECT_NE(json.out.find("\"design_effect_formula\": \"design effect = 1 + (m − 1)·ICC = 1 + "
                             "(20 − 1)·0.05 = 1.95;"),
               std::string::npos)
         << json.out;
-    const Output md = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--n", "200",
-                              "--explain", "--format", "markdown"});
+    const Output md = RunCli({"binary", "--window", "--control", "0.2", "--intervention", "0.3",
+                              "--n", "200", "--explain", "--format", "markdown"});
     EXPECT_NE(md.out.find("Φ((\\|0.2 − 0.3\\|·√200"), std::string::npos) << md.out;
 }
 
@@ -305,17 +311,19 @@ TEST(Explain, NegativeZBetaAndNoDifference) {
     const Output low = RunCli({"continuous", "--difference", "1", "--sd", "1", "--power", "40",
                                "--quantiles", "exact", "--explain"});
     ASSERT_EQ(low.status, 0) << low.err;
-    EXPECT_NE(low.out.find("n = 2·(1.95996 − 0.253347)²"), std::string::npos) << low.out;
+    EXPECT_NE(low.out.find("(zα + zβ)²/(Δ/σ)² + zα²/(2(1 + r)) = (1 + 1/1)·(1.95996 − 0.253347)²"),
+              std::string::npos)
+        << low.out;
     EXPECT_EQ(low.out.find("+ -"), std::string::npos) << low.out;
-    const Output none =
-        RunCli({"continuous", "--sd", "1", "--n", "1", "--power", "80", "--sig", "1", "--explain"});
+    const Output none = RunCli({"continuous", "--window", "--sd", "1", "--n", "1", "--power", "80",
+                                "--sig", "1", "--explain"});
     ASSERT_EQ(none.status, 0) << none.err;
     EXPECT_NE(none.out.find("which does not exceed zα²/4 = 1.6641, with a two-sided test"),
               std::string::npos)
         << none.out;
     // So few that only the test's own level is left: no root of a negative.
-    const Output tiny = RunCli(
-        {"continuous", "--difference", "1", "--sd", "1", "--n", "1", "--sig", "1", "--explain"});
+    const Output tiny = RunCli({"continuous", "--window", "--difference", "1", "--sd", "1", "--n",
+                                "1", "--sig", "1", "--explain"});
     ASSERT_EQ(tiny.status, 0) << tiny.err;
     EXPECT_NE(tiny.out.find("power = Φ(−zα) = Φ(-2.58) = 0.494002%, as n = 1 does not exceed "
                             "zα²/4 = 1.6641"),
@@ -345,12 +353,13 @@ TEST(Output, AWriteThatFailsIsReported) {
 }
 
 TEST(Values, EqualsFormAndNegativeValues) {
-    const Output o = RunCli({"continuous", "--difference=-1", "--sd", "-2.1", "--format=csv"});
+    const Output o =
+        RunCli({"continuous", "--window", "--difference=-1", "--sd", "-2.1", "--format=csv"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(DataLines(o.out)[0].substr(0, 18), "continuous,-1,-2.1");
     const Output percent = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--power",
                                    "90%", "--sig", "1%", "--format", "csv"});
-    EXPECT_NE(percent.out.find(",556\n"), std::string::npos) << percent.out;
+    EXPECT_NE(percent.out.find(",556,"), std::string::npos) << percent.out;
 }
 
 } // namespace

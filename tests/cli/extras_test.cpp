@@ -72,9 +72,9 @@ TEST(ExactQuantiles, AreTheNormalQuantiles) {
 }
 
 TEST(ExactQuantiles, SizeForTwoProportions) {
-    const auto rows =
-        JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--quantiles", "exact",
-                  "--power", "80", "--power", "90", "--sig", "5", "--sig", "1"});
+    const auto rows = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3",
+                                "--quantiles", "exact", "--round", "nearest", "--power", "80",
+                                "--power", "90", "--sig", "5", "--sig", "1"});
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_NEAR(Number(rows[0], "n_fractional"), 293.15128550648694, 1e-9);
     EXPECT_EQ(Number(rows[0], "n_per_group"), 293);
@@ -102,8 +102,8 @@ TEST(ExactQuantiles, SizeForTwoMeans) {
 }
 
 TEST(RoundingUp, TakesTheNextWholeNumber) {
-    const auto rows =
-        JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--round", "up"});
+    const auto rows = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--round",
+                                "up", "--quantiles", "table"});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(Number(rows[0], "n_per_group"), 293); // 292.82 with the table constants
     EXPECT_EQ(String(rows[0], "rounding"), "up");
@@ -113,12 +113,15 @@ TEST(RoundingUp, TakesTheNextWholeNumber) {
 }
 
 TEST(RoundingUp, AppliesToEveryClusterStep) {
-    // n = 293 (292.82 up), 293 × 1.95 = 571.35 -> 572, 572 / 20 = 28.6 -> 29.
-    const auto rows = JsonRows({"cluster-binary", "--control", "0.2", "--intervention", "0.3",
-                                "--cluster-size", "20", "--icc", "0.05", "--round", "up"});
+    // n = 293 (292.82 up); the clusters are rounded once, from the unrounded
+    // n: 292.82 × 1.95 / 20 = 28.55 -> 29.
+    const auto rows =
+        JsonRows({"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--cluster-size",
+                  "20", "--icc", "0.05", "--round", "up", "--quantiles", "table"});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(Number(rows[0], "n_per_group"), 293);
-    EXPECT_EQ(Number(rows[0], "total"), 586);
+    EXPECT_EQ(Number(rows[0], "unadjusted_total"), 586);
+    EXPECT_EQ(Number(rows[0], "participants_per_arm"), 580);
     EXPECT_EQ(Number(rows[0], "clusters_per_arm"), 29);
     EXPECT_NEAR(Number(rows[0], "design_effect"), 1.95, 1e-15);
 }
@@ -132,8 +135,8 @@ TEST(AchievedPower, TwoProportions) {
     EXPECT_TRUE(std::isnan(Number(rows[0], "power_percent")));
     EXPECT_EQ(Number(rows[0], "n_per_group"), 293);
     // The table's zα with the exact distribution function.
-    const auto table =
-        JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--n", "293"});
+    const auto table = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--n",
+                                 "293", "--quantiles", "table"});
     EXPECT_NEAR(Number(table[0], "achieved_power_percent"), 79.97864159246288, 1e-9);
 }
 
@@ -242,16 +245,20 @@ TEST(ExtrasAgreeWithTheWindowFormulas, OnAGrid) {
 }
 
 TEST(LowPower, SignificanceAloneReachesIt) {
-    // At 1 % power zβ is far below -zα: any size will do.
-    const auto rows = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3",
-                                "--quantiles", "exact", "--power", "1"});
-    EXPECT_EQ(Number(rows[0], "n_per_group"), 0);
+    // At 1 % power zβ is far below -zα: no participant would be needed, and
+    // such a target is refused.
+    std::ostringstream low, lowErr;
+    EXPECT_EQ(cli::Run({"binary", "--control", "0.2", "--intervention", "0.3", "--power", "1"},
+                       1033, low, lowErr),
+              2);
+    EXPECT_EQ(lowErr.str(), "vantorel-cli: --power 1: the significance level alone reaches this "
+                            "power, so the size would be 0\n");
     std::ostringstream out, err;
     EXPECT_EQ(cli::Run({"binary", "--control", "0.2", "--n", "100", "--power", "1", "--quantiles",
                         "exact"},
                        1033, out, err),
               2);
-    EXPECT_NE(err.str().find("above half the significance level"), std::string::npos);
+    EXPECT_NE(err.str().find("half the significance level of a two-sided test"), std::string::npos);
 }
 
 } // namespace
