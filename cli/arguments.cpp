@@ -586,6 +586,41 @@ Error ReadValues(const Given& given, bool Eng, std::size_t maxRows, Request& req
     return std::nullopt;
 }
 
+// The design numbers' ranges.
+Error CheckDesignNumbers(const Request& request) {
+    struct Rule {
+        DesignNumber number;
+        bool (*holds)(double);
+        std::string_view why;
+    };
+    const std::array<Rule, kDesignNumberCount> rules = {{
+        {DesignNumber::Ratio, [](double v) { return v > 0 && std::isfinite(v); },
+         "an allocation ratio is above 0"},
+        {DesignNumber::Margin, [](double v) { return v > 0 && std::isfinite(v); },
+         "a margin is above 0, on the scale of the outcome"},
+        {DesignNumber::Dropout, [](double v) { return v >= 0 && v < 100; },
+         "a dropout lies from 0 up to, not including, 100"},
+        {DesignNumber::ClusterDropout, [](double v) { return v >= 0 && v < 100; },
+         "a dropout lies from 0 up to, not including, 100"},
+        {DesignNumber::ClusterCv, [](double v) { return v >= 0 && std::isfinite(v); },
+         "a coefficient of variation is at least 0"},
+        {DesignNumber::BaselineCorrelation, [](double v) { return v >= 0 && v < 1; },
+         "a baseline correlation lies from 0 up to, not including, 1"},
+        {DesignNumber::RelativeRisk, [](double v) { return v > 0 && std::isfinite(v); },
+         "a relative risk is above 0"},
+        {DesignNumber::OddsRatio, [](double v) { return v > 0 && std::isfinite(v); },
+         "an odds ratio is above 0"},
+    }};
+    for (const Rule& rule : rules) {
+        for (double v : request.design[static_cast<std::size_t>(rule.number)]) {
+            if (!rule.holds(v)) {
+                return Cat({OptionName(rule.number), " ", Fmt(v), ": ", rule.why});
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // Power and significance: the window's list entries with the table
 // constants, anything strictly between 0 and 100 with exact quantiles, as
 // long as its quantile is a double.
@@ -732,6 +767,9 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::
         return UsageError{std::move(*error)};
     }
     if (Error error = CheckLevels(request)) {
+        return UsageError{std::move(*error)};
+    }
+    if (Error error = CheckDesignNumbers(request)) {
         return UsageError{std::move(*error)};
     }
     if (Error error = CountRows(maxRows, request)) {

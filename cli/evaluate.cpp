@@ -194,6 +194,15 @@ std::optional<std::string> Evaluator::Size(const Values& values, Row row,
         row.clustersPerArm = sizes.clusters;
         row.participantsPerArm = sizes.clusters * row.clusterSize;
     }
+    // The power that the size shown reaches, for the sentence: per group, or
+    // what the clusters shown make after the design effect.
+    const double n = IsCluster(m_request.method)
+                         ? sizes.clusters * row.clusterSize / sizes.designEffect
+                         : sizes.perGroup;
+    const double reached = IsBinary(m_request.method)
+                               ? BinaryReachedZ(row.control, *row.intervention, n, row.zAlpha)
+                               : ContinuousReachedZ(*row.difference, row.sd, n, row.zAlpha);
+    row.achievedPowerPercent = 100 * NormalCdf(reached);
     rows.push_back(std::move(row));
     return std::nullopt;
 }

@@ -41,6 +41,8 @@ private:
     double PBar() const { return (P2() + P1()) / 2; }
     std::string RoundingWords() const;
     std::string PowerPercent() const;
+    // The power reached at the size reported, beside the target.
+    std::string Reached() const;
 
     std::string DesignEffect() const;
     // "p1·q1 + p2·q2" with the numbers put in.
@@ -189,9 +191,22 @@ Explanation Explainer::Size() const {
     }
     e.designEffect = DesignEffect();
     const double perGroup = m_row.nPerGroup.value_or(0);
-    e.sentence = Cat({Who(perGroup), Give(perGroup), PowerPercent(), " power to detect ",
+    e.sentence = Cat({Who(perGroup), Give(perGroup), Reached(), " to detect ",
                       What(m_binary ? m_row.intervention : m_row.difference), Tail()});
     return e;
+}
+
+std::string Explainer::Reached() const {
+    const std::string target = PowerPercent();
+    if (!m_row.achievedPowerPercent) {
+        return target + " power";
+    }
+    const double reached = *m_row.achievedPowerPercent;
+    const std::string text = TwoDecimals(reached, m_mark) + "% power";
+    if (reached < m_row.powerPercent.value_or(0)) {
+        return Cat({text, ", below the target of ", target, ","});
+    }
+    return Cat({text, " (target ", target, ")"});
 }
 
 Explanation Explainer::Power() const {

@@ -100,8 +100,9 @@ std::string PlanExplainer::ProportionsFormula() const {
                     "both reject with power ",
                     Given(m_row.powerPercent.value_or(0)),
                     "%, each n₁ ≈ (zα + zβ)²·(p₁(1 − p₁) + p₂(1 − p₂)/r) / (margin − |p₂ − p₁|)² "
-                    "with zα = ",
-                    ZAlpha(), ", margin = ", Given(Margin()), ", ", variances, variance});
+                    "(zα = ",
+                    ZAlpha(), ", margin = ", Given(Margin()), ", variances ", variances, ")",
+                    variance});
     }
     return Cat({"n₁ = (zα + zβ)²·(p₁(1 − p₁) + p₂(1 − p₂)/r) / (p₂ − p₁ + margin)² = (", ZAlpha(),
                 " + ", ZBeta(), ")²·(", variances, ") / (", Given(p2), " − ", Given(p1), " + ",

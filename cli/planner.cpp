@@ -43,7 +43,7 @@ ReadNumbers(const Request& request,
         const auto value = calc::ReadNumber(*texts[i], Eng);
         const std::string_view option = OptionName(input);
         if (!value) {
-            return Cat({option, ": ", Quoted(*texts[i]), " is not a number"});
+            return Cat({option, ": '", Quoted(*texts[i]), "' is not a number"});
         }
         const double v = *value;
         switch (input) {
@@ -154,7 +154,10 @@ std::string Because(const Request& request, const design::Refusal& refusal, cons
                    ? "the two proportions are equal: a superiority test needs a difference"
                    : "the mean difference is 0: a superiority test needs a difference";
     case design::Reason::WrongDirection:
-        return "the effect expected lies on the side the test cannot show";
+        return request.hypothesis == Hypothesis::Superiority
+                   ? "the effect expected is in the direction a one-sided test cannot show: "
+                     "it shows the intervention higher than the control"
+                   : "the effect expected is beyond the margin: the test cannot show it";
     case design::Reason::PowerTooLow:
         return Why("--power", row.powerPercent.value_or(0),
                    "the significance level alone reaches this power, so the size would be 0");
