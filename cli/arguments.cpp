@@ -525,6 +525,9 @@ Error DecideSolve(const Given& given, Request& request) {
                                : given[Input::Difference].given();
     if (!given[Numeric::Power].given()) {
         request.solve = Solve::Power;
+    } else if (!effect && given.window) {
+        return std::string("--window gives the window's answer, which has no detectable "
+                           "difference: leave out --window");
     } else if (!effect) {
         request.solve = Solve::Difference;
     } else if (cluster && !given.window && !given[Input::ClusterSize].given()) {
@@ -834,7 +837,8 @@ Designs:
 Output:
   --window             the window's answer: its two-decimal constants,
                        rounding half to even, its cluster chain and checks;
-                       takes none of the design options
+                       the size, or the power reached with --n or
+                       --clusters; none of the design options
   --quantiles table|exact
                        exact normal quantiles (default), or the window's
                        two-decimal constants (two-sided 1 and 5 %; power

@@ -74,19 +74,6 @@ calc::FormTexts Evaluator::Texts(const Values& values) const {
     t.icc = text(Input::Icc);
     t.interShown = IsBinary(method);
     t.iccShown = IsCluster(method);
-    if (m_request.solve == Solve::Difference) {
-        if (IsBinary(method)) {
-            // Without an intervention proportion the check reads the rest
-            // and ends without a result.
-            t.inter.clear();
-            t.interShown = false;
-        } else {
-            // The check has no question without a mean difference; any
-            // difference but 0 passes its checks alike, so 1 stands for the
-            // one sought while the others are checked.
-            t.control = "1";
-        }
-    }
     return t;
 }
 
@@ -115,16 +102,11 @@ Row Evaluator::Checked(const Values& values, const calc::Checked& checked) const
     Row row;
     row.powerPercent = values.power;
     row.sigPercent = values.sig;
-    const bool solved = m_request.solve == Solve::Difference;
     if (IsBinary(m_request.method)) {
         row.control = state.Control;
-        if (!solved) {
-            row.intervention = state.Inter;
-        }
+        row.intervention = state.Inter;
     } else {
-        if (!solved) {
-            row.difference = state.Control;
-        }
+        row.difference = state.Control;
         row.sd = inputs ? inputs->sd : 0;
     }
     if (IsCluster(m_request.method)) {
@@ -156,20 +138,18 @@ std::optional<std::string> Evaluator::Window(const Values& values, std::vector<R
     case Solve::ClusterSize:
     case Solve::Size:
         return Size(values, std::move(row), std::get<calc::Inputs>(checked.outcome), rows);
-    case Solve::Power:
-    case Solve::Difference: {
+    case Solve::Power: {
         // With a size given: per group, or for clusters the per-group size
         // that as many clusters of the average size make after the design
         // effect.
         const bool cluster = IsCluster(m_request.method);
         row.nFractional = cluster ? values.size * row.clusterSize / row.designEffect : values.size;
         (cluster ? row.clustersPerArm : row.nPerGroup) = values.size;
-        if (m_request.solve == Solve::Power) {
-            Power(std::move(row), rows);
-            return std::nullopt;
-        }
-        return Difference(std::move(row), rows);
+        Power(std::move(row), rows);
+        return std::nullopt;
     }
+    case Solve::Difference: // refused with --window
+        break;
     }
     return std::nullopt;
 }
@@ -217,35 +197,6 @@ void Evaluator::Power(Row row, std::vector<Row>& rows) const {
         row.zBeta = reached;
     }
     rows.push_back(std::move(row));
-}
-
-std::optional<std::string> Evaluator::Difference(Row row, std::vector<Row>& rows) const {
-    const calc::CriticalValues z{row.zAlpha, row.zBeta.value_or(0)};
-    if (!(z.zAlpha + z.zBeta > 0)) {
-        return std::string("--power ") + Shortest(row.powerPercent.value_or(0)) +
-               ": to solve for a difference the power must be above half the significance level";
-    }
-    const double n = row.nFractional;
-    if (!IsBinary(m_request.method)) {
-        row.difference = DetectableDifference(row.sd, n, z);
-        rows.push_back(std::move(row));
-        return std::nullopt;
-    }
-    bool any = false;
-    for (const Side side : {Side::Lower, Side::Upper}) {
-        if (const auto p2 = DetectableProportion(row.control, n, z, side)) {
-            Row found = row;
-            found.intervention = *p2;
-            found.side = side == Side::Lower ? "lower" : "upper";
-            rows.push_back(std::move(found));
-            any = true;
-        }
-    }
-    if (!any) {
-        row.side = "none";
-        rows.push_back(std::move(row));
-    }
-    return std::nullopt;
 }
 
 } // namespace cli

@@ -93,7 +93,6 @@ private:
     std::optional<std::string> Size(const Values& values, Row row, const calc::Inputs& inputs,
                                     std::vector<Row>& rows) const;
     void Power(Row row, std::vector<Row>& rows) const;
-    std::optional<std::string> Difference(Row row, std::vector<Row>& rows) const;
     std::optional<std::string> Window(const Values& values, std::vector<Row>& rows) const;
     std::optional<std::string> Planned(const Values& values, std::vector<Row>& rows) const;
     std::optional<std::string> PlannedSize(const calc::design::Design& design,

@@ -24,7 +24,6 @@ public:
 
     Explanation Size() const;
     Explanation Power() const;
-    Explanation Difference() const;
 
 private:
     // An input or a whole number, exactly; a computed value, to six digits.
@@ -234,43 +233,6 @@ Explanation Explainer::Power() const {
     return e;
 }
 
-Explanation Explainer::Difference() const {
-    const std::string za = ZAlpha();
-    const double n = m_row.nFractional;
-    const std::optional<double> found = m_binary ? m_row.intervention : m_row.difference;
-    Explanation e;
-    if (m_binary) {
-        const std::string p1 = Given(P1());
-        const std::string_view where = m_row.side == "lower"   ? ", below "
-                                       : m_row.side == "upper" ? ", above "
-                                                               : ", on either side of ";
-        e.formula =
-            Cat({"[", za, "·√(2·p̄·(1 − p̄))", PlusZBeta(), "·√(", p1, "·", Computed(1 - P1()),
-                 " + p2·(1 − p2))]² / (", p1, " − p2)² = ", Computed(n), " with p̄ = (", p1,
-                 " + p2)/2", where, p1, ": ", found ? "p2 = " + Computed(*found) : "none"});
-    } else {
-        e.formula = Cat({"Δ = (", za, PlusZBeta(), ")·", Given(m_row.sd), "·√(2/(", Computed(n),
-                         " − ", za, "²/4)) = ", found ? Computed(*found) : "none"});
-    }
-    e.designEffect = DesignEffect();
-    if (found) {
-        e.sentence =
-            Cat({Who(n), Give(n), PowerPercent(), " power to detect ", What(found), Tail()});
-    } else if (m_binary) {
-        e.sentence = Cat({"No intervention proportion between 0 and 1 can be detected from ",
-                          Given(P1()), " with ", PowerPercent(), " power by ", Who(n), Tail()});
-    } else {
-        const std::string tooFew = n > QuarterZAlphaSquared()
-                                       ? ""
-                                       : Cat({n == 1 ? ", which does not exceed zα²/4 = "
-                                                     : ", which do not exceed zα²/4 = ",
-                                              Computed(QuarterZAlphaSquared()), ","});
-        e.sentence = Cat({"No mean difference can be detected with ", PowerPercent(), " power by ",
-                          Who(n), tooFew, Tail()});
-    }
-    return e;
-}
-
 } // namespace
 
 Explanation Explain(const Request& request, const Row& row, char mark) {
@@ -284,8 +246,8 @@ Explanation Explain(const Request& request, const Row& row, char mark) {
         return explainer.Size();
     case Solve::Power:
         return explainer.Power();
-    case Solve::Difference:
-        return explainer.Difference();
+    case Solve::Difference: // refused with --window
+        break;
     }
     return {};
 }

@@ -2,8 +2,12 @@
 // the order of the rows and the output formats.
 
 #include "cli/arguments.h"
+#include "cli/plot.h"
 #include "cli/run.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -235,6 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"WindowHasNoTTest",
                 {"continuous", "--window", "--difference", "1", "--sd", "1", "--test", "t"},
                 "--window gives the window's answer, which has no --test t"},
+        BadCase{"WindowHasNoDetectableDifference",
+                {"binary", "--window", "--control", "0.2", "--n", "200", "--power", "80"},
+                "--window gives the window's answer, which has no detectable difference: leave "
+                "out --window"},
         BadCase{"WindowHasNoQuantiles",
                 {"binary", "--window", "--quantiles", "exact"},
                 "--window gives the window's answer, which has no --quantiles"},
@@ -479,11 +487,13 @@ TEST(Explain, NegativeZBetaAndNoDifference) {
               std::string::npos)
         << low.out;
     EXPECT_EQ(low.out.find("+ -"), std::string::npos) << low.out;
-    const Output none = RunCli({"continuous", "--window", "--sd", "1", "--n", "1", "--power", "80",
-                                "--sig", "1", "--explain"});
+    const Output none = RunCli({"continuous", "--quantiles", "table", "--sd", "1", "--n", "1",
+                                "--power", "80", "--sig", "1", "--explain"});
     ASSERT_EQ(none.status, 0) << none.err;
-    EXPECT_NE(none.out.find("which does not exceed zα²/4 = 1.6641, with a two-sided test"),
-              std::string::npos)
+    EXPECT_NE(
+        none.out.find("    No mean difference can be detected with 80% power by 1 participant "
+                      "per group with a two-sided test at the 1% level"),
+        std::string::npos)
         << none.out;
     // So few that only the test's own level is left: no root of a negative.
     const Output tiny = RunCli({"continuous", "--window", "--difference", "1", "--sd", "1", "--n",
@@ -617,37 +627,45 @@ INSTANTIATE_TEST_SUITE_P(
                      "test at the 5% level, given an intracluster correlation of 0.05 (design "
                      "effect 1.95; normal approximation, zα = 1.96)."}},
         ExplainCase{
-            "WindowDifferenceBinary",
-            {"binary", "--window", "--control", "0.2", "--n", "200", "--power", "80"},
-            {"[1.96·√(2·p̄·(1 − p̄)) + 0.84·√(0.2·0.8 + p2·(1 − p2))]² / (0.2 − p2)² = 200 with p̄ = "
-             "(0.2 + p2)/2, below 0.2: p2 = 0.100276",
-             "200 participants per group give 80% power to detect a change from 0.2 to 0.100276 "
-             "with a two-sided test at the 5% level (normal approximation, zα = 1.96, zβ = 0.84).",
-             "[1.96·√(2·p̄·(1 − p̄)) + 0.84·√(0.2·0.8 + p2·(1 − p2))]² / (0.2 − p2)² = 200 with p̄ = "
-             "(0.2 + p2)/2, above 0.2: p2 = 0.322659",
-             "200 participants per group give 80% power to detect a change from 0.2 to 0.322659 "
-             "with a two-sided test at the 5% level (normal approximation, zα = 1.96, zβ = "
-             "0.84)."}},
-        ExplainCase{"WindowDifferenceMeans",
-                    {"continuous", "--window", "--sd", "1", "--n", "64", "--power", "90"},
-                    {"Δ = (1.96 + 1.28)·1·√(2/(64 − 1.96²/4)) = 0.577103",
-                     "64 participants per group give 90% power to detect a difference in means of "
-                     "0.577103 (standard deviation 1) with a two-sided test at the 5% level "
-                     "(normal approximation, zα = 1.96, zβ = 1.28)."}},
+            "TableDifferenceBinary",
+            {"binary", "--quantiles", "table", "--control", "0.2", "--n", "200", "--power", "80"},
+            {"the intervention proportion below the control proportion whose size by the formula "
+             "is n₁ = 200: 0.100226",
+             "200 participants per group give 80% power to detect a change from 0.2 to 0.100226 "
+             "with a two-sided test at the 5% level (normal approximation, the window's "
+             "two-decimal constants, zα = 1.96, zβ = 0.84; the power leaves out the far rejection "
+             "region).",
+             "the intervention proportion above the control proportion whose size by the formula "
+             "is n₁ = 200: 0.322735",
+             "200 participants per group give 80% power to detect a change from 0.2 to 0.322735 "
+             "with a two-sided test at the 5% level (normal approximation, the window's "
+             "two-decimal constants, zα = 1.96, zβ = 0.84; the power leaves out the far rejection "
+             "region)."}},
         ExplainCase{
-            "WindowDifferenceNone",
-            {"continuous", "--window", "--sd", "1", "--n", "1", "--power", "80", "--sig", "1"},
-            {"Δ = (2.58 + 0.84)·1·√(2/(1 − 2.58²/4)) = none",
-             "No mean difference can be detected with 80% power by 1 participant per group, which "
-             "does not exceed zα²/4 = 1.6641, with a two-sided test at the 1% level (normal "
-             "approximation, zα = 2.58, zβ = 0.84)."}},
-        ExplainCase{
-            "WindowProportionNone",
-            {"binary", "--window", "--control", "0", "--n", "2", "--power", "80"},
-            {"[1.96·√(2·p̄·(1 − p̄)) + 0.84·√(0·1 + p2·(1 − p2))]² / (0 − p2)² = 2 with p̄ = (0 + "
-             "p2)/2, above 0: p2 = 0.998978",
-             "2 participants per group give 80% power to detect a change from 0 to 0.998978 with a "
-             "two-sided test at the 5% level (normal approximation, zα = 1.96, zβ = 0.84)."}},
+            "TableDifferenceMeans",
+            {"continuous", "--quantiles", "table", "--sd", "1", "--n", "64", "--power", "90"},
+            {"the mean difference whose size by the formula is n₁ = 64: 0.577379",
+             "64 participants per group give 90% power to detect a difference in means of 0.577379 "
+             "(common within-group standard deviation 1) with a two-sided test at the 5% level "
+             "(normal approximation with the zα²/4 correction for the t-test, the window's "
+             "two-decimal constants, zα = 1.96, zβ = 1.28; the power leaves out the far rejection "
+             "region)."}},
+        ExplainCase{"TableDifferenceNone",
+                    {"continuous", "--quantiles", "table", "--sd", "1", "--n", "1", "--power", "80",
+                     "--sig", "1"},
+                    {"the mean difference whose size by the formula is n₁ = 1: none",
+                     "No mean difference can be detected with 80% power by 1 participant per group "
+                     "with a two-sided test at the 1% level (normal approximation with the zα²/4 "
+                     "correction for the t-test, the window's two-decimal constants, zα = 2.58, zβ "
+                     "= 0.84; the power leaves out the far rejection region)."}},
+        ExplainCase{"ProportionNone",
+                    {"binary", "--control", "0.5", "--n", "2", "--power", "95"},
+                    {"the intervention proportion on either side of the control proportion whose "
+                     "size by the formula is n₁ = 2: none",
+                     "No intervention proportion between 0 and 1 can be detected from 0.5 with 95% "
+                     "power by 2 participants per group with a two-sided test at the 5% level "
+                     "(normal approximation, exact quantiles, zα = 1.95996, zβ = 1.64485; the "
+                     "power leaves out the far rejection region)."}},
         ExplainCase{
             "SizeBinary",
             {"binary", "--control", "0.2", "--intervention", "0.3"},
@@ -929,6 +947,55 @@ TEST(Rows, LargeTablesWrittenWholeAndTheCapAllowed) {
                                                 "--sd",       "1:1000:1",     "--power",
                                                 "80",         "--power",      "90"};
     EXPECT_TRUE(std::holds_alternative<cli::UsageError>(cli::ParseArguments(over, true)));
+}
+
+} // namespace
+
+namespace {
+
+// --plot writes the figure and then the table; a figure that cannot be
+// written is a refusal with nothing on standard output.
+TEST(Plot, WritesTheFigureBesideTheTable) {
+    if (!cli::PlotAvailable()) {
+        const Output o = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--n",
+                                 "10:20:10", "--plot", "power.svg"});
+        EXPECT_EQ(o.err, "vantorel-cli: --plot: this build of vantorel-cli cannot draw plots (the "
+                         "Windows build carries no plotting library)\n");
+        return;
+    }
+    const std::filesystem::path dir = testing::TempDir();
+    const std::string svg = (dir / "vantorel-cli-power.svg").string();
+    std::filesystem::remove(svg);
+    const Output o =
+        RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--n", "50:500:50", "--sig",
+                "1", "--sig", "5", "--plot", svg, "--format", "csv"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(DataLines(o.out).size(), 20u);
+    std::ifstream in(svg);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("<svg"), std::string::npos);
+    // The SVG writes its texts as character references.
+    auto references = [](std::string_view word) {
+        std::string encoded;
+        for (char c : word) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "&#x%x;", static_cast<unsigned char>(c));
+            encoded += hex;
+        }
+        return encoded;
+    };
+    EXPECT_NE(text.str().find(references("participants")), std::string::npos);
+    EXPECT_NE(text.str().find(references("reached")), std::string::npos);
+    EXPECT_NE(text.str().find(references("80% power")), std::string::npos);
+    const Output bad = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--n",
+                               "50:500:50", "--plot", (dir / "no-such-dir" / "x.svg").string()});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    const Output kind = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--n",
+                                "50:500:50", "--plot", (dir / "x.gif").string()});
+    EXPECT_EQ(kind.status, 2);
+    std::filesystem::remove(svg);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // statistics.NormalDist and a plain bisection over the textbook formulas),
 // and their agreement with the window's formulas under the table constants.
 
+#include "calc/design.h"
 #include "calc/formulas.h"
 #include "calc/numbers.h"
 #include "cli/extras.h"
@@ -189,17 +190,24 @@ TEST(DetectableDifference, OnlyTheSidesThatExist) {
 }
 
 TEST(DetectableDifference, FoundProportionNeedsAtMostTheSize) {
-    const cli::CriticalValues z{1.96, 0.84};
+    // The proportion found on each side needs at most the size given, and
+    // only just: the size of the design's formula at it is n to a millionth.
     for (double p1 : {0.0, 0.01, 0.2, 0.5, 0.77, 0.99}) {
         for (double n : {10.0, 293.0, 5000.0}) {
-            for (auto side : {cli::Side::Lower, cli::Side::Upper}) {
-                const auto p2 = cli::DetectableProportion(p1, n, z, side);
-                if (!p2) {
+            for (auto side : {calc::design::Side::Lower, calc::design::Side::Upper}) {
+                calc::design::Design d;
+                const calc::design::Effect e{.control = p1};
+                const auto p2 = calc::design::Detectable(d, e, {.n1 = n, .n2 = n}, side);
+                if (!std::holds_alternative<double>(p2)) {
                     continue;
                 }
-                EXPECT_LE(cli::BinaryFractional(p1, *p2, z), n) << p1 << " " << n;
-                EXPECT_GT(cli::BinaryFractional(p1, *p2, z), n * 0.999999) << p1 << " " << n;
-                EXPECT_EQ(*p2 > p1, side == cli::Side::Upper);
+                const double found = std::get<double>(p2);
+                const auto z = calc::design::CriticalValues(d);
+                const double size =
+                    calc::design::ProportionsFraction(p1, found, z.alpha, z.beta, 1);
+                EXPECT_LE(size, n * (1 + 1e-9)) << p1 << " " << n;
+                EXPECT_GT(size, n * 0.999999) << p1 << " " << n;
+                EXPECT_EQ(found > p1, side == calc::design::Side::Upper);
             }
         }
     }
@@ -211,8 +219,8 @@ TEST(DetectableDifference, MeanDifference) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_NEAR(Number(rows[0], "difference"), 0.398120296570068, 1e-12);
     // One per group is not above zα²/4 = 2.58²/4: no difference is detectable.
-    const auto none =
-        JsonRows({"continuous", "--sd", "1", "--n", "1", "--power", "80", "--sig", "1"});
+    const auto none = JsonRows({"continuous", "--sd", "1", "--n", "1", "--power", "80", "--sig",
+                                "1", "--quantiles", "table"});
     EXPECT_TRUE(std::isnan(Number(none[0], "difference")));
 }
 
