@@ -50,6 +50,7 @@ private:
 
     // The size before rounding, and the steps from it to the size reported.
     std::string SizeFormula() const;
+    std::string PowerFormula() const;
     std::string ProportionsFormula() const;
     std::string MeansFormula() const;
     std::string Adjustments() const;
@@ -313,13 +314,58 @@ Explanation PlanExplainer::Size() const {
     return e;
 }
 
+// The power at the size given: the size's formula solved for zβ where it
+// has a closed form, the design's test otherwise.
+std::string PlanExplainer::PowerFormula() const {
+    const double n = m_row.nFractional;
+    const double r = Ratio();
+    const std::string result = Cat({m_row.zBeta ? " = Φ(" + ZBeta() + ")" : "", " = ",
+                                    Computed(m_row.achievedPowerPercent.value_or(0)), "%"});
+    if (m_request.test == Test::T || !Superiority() || m_request.continuity) {
+        return Cat({"power of the design's test at n₁ = ", Computed(n),
+                    ", n₂ = r·n₁ (r = ", Given(r), ")", result});
+    }
+    if (m_binary) {
+        const double p1 = m_row.control;
+        const double p2 = m_row.intervention.value_or(0);
+        const double pbar = (p1 + r * p2) / (1 + r);
+        return Cat({"power = Φ((|p₁ − p₂|·√n₁ − zα·√((1 + 1/r)·p̄·(1 − p̄))) / √(p₁(1 − p₁) + "
+                    "p₂(1 − p₂)/r)) = Φ((|",
+                    Given(p1),
+                    " − ",
+                    Given(p2),
+                    "|·√",
+                    Computed(n),
+                    " − ",
+                    ZAlpha(),
+                    "·√((1 + 1/",
+                    Given(r),
+                    ")·",
+                    Computed(pbar),
+                    "·",
+                    Computed(1 - pbar),
+                    ")) / √(",
+                    Given(p1),
+                    "·",
+                    Computed(1 - p1),
+                    " + ",
+                    Given(p2),
+                    "·",
+                    Computed(1 - p2),
+                    "/",
+                    Given(r),
+                    "))",
+                    result});
+    }
+    return Cat({"power = Φ(|Δ/σ|·√((n₁ − zα²/(2(1 + r)))/(1 + 1/r)) − zα) = Φ(|",
+                Given(m_row.difference.value_or(0)), "/", Given(m_row.sd), "|·√((", Computed(n),
+                " − ", ZAlpha(), "²/(2·(1 + ", Given(r), ")))/(1 + 1/", Given(r), ")) − ", ZAlpha(),
+                ")", result});
+}
+
 Explanation PlanExplainer::Power() const {
     Explanation e;
-    const double power = m_row.achievedPowerPercent.value_or(0);
-    e.formula = Cat({"power at n₁ = ", Computed(m_row.nFractional),
-                     " by the formula of the size "
-                     "solved for the power",
-                     m_row.zBeta ? " = Φ(" + ZBeta() + ")" : "", " = ", Computed(power), "%"});
+    e.formula = PowerFormula();
     e.designEffect = DesignEffect();
     e.sentence = Cat({Who(), Give(), Reached(),
                       What(m_binary ? m_row.intervention : m_row.difference), Test(), How()});

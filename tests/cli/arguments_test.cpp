@@ -826,23 +826,23 @@ INSTANTIATE_TEST_SUITE_P(
              "region)."}},
         ExplainCase{"PowerBinary",
                     {"binary", "--control", "0.2", "--intervention", "0.3", "--n", "200"},
-                    {"power at n₁ = 200 by the formula of the size solved for the power = "
-                     "Φ(0.35179) = 63.7502%",
+                    {"power = Φ((|p₁ − p₂|·√n₁ − zα·√((1 + 1/r)·p̄·(1 − p̄))) / √(p₁(1 − p₁) + p₂(1 "
+                     "− p₂)/r)) = Φ((|0.2 − 0.3|·√200 − 1.95996·√((1 + 1/1)·0.25·0.75)) / "
+                     "√(0.2·0.8 + 0.3·0.7/1)) = Φ(0.35179) = 63.7502%",
                      "200 participants per group give 63.75% power to detect a change from 0.2 to "
                      "0.3 with a two-sided test at the 5% level (normal approximation, exact "
                      "quantiles, zα = 1.95996; the power leaves out the far rejection region)."}},
-        ExplainCase{
-            "PowerClustersT",
-            {"cluster-continuous", "--difference", "0.5", "--sd", "1", "--cluster-size", "20",
-             "--icc", "0.05", "--clusters", "4", "--test", "t"},
-            {"power at n₁ = 41.0256 by the formula of the size solved for the power = 47.6703%",
-             "design effect = 1 + (m − 1)·ICC = 1 + (20 − 1)·0.05 = 1.95; n = clusters·m / design "
-             "effect = 4·20 / 1.95 = 41.0256",
-             "4 clusters per group, of 20 participants on average, give 47.67% power to detect a "
-             "difference in means of 0.5 (common within-group standard deviation 1) with a "
-             "two-sided test at the 5% level, given an intracluster correlation of 0.05 (design "
-             "effect 1.95; t-test, non-central t, exact quantiles, zα = 1.95996; the power leaves "
-             "out the far rejection region)."}},
+        ExplainCase{"PowerClustersT",
+                    {"cluster-continuous", "--difference", "0.5", "--sd", "1", "--cluster-size",
+                     "20", "--icc", "0.05", "--clusters", "4", "--test", "t"},
+                    {"power of the design's test at n₁ = 41.0256, n₂ = r·n₁ (r = 1) = 47.6703%",
+                     "design effect = 1 + (m − 1)·ICC = 1 + (20 − 1)·0.05 = 1.95; n = clusters·m / "
+                     "design effect = 4·20 / 1.95 = 41.0256",
+                     "4 clusters per group, of 20 participants on average, give 47.67% power to "
+                     "detect a difference in means of 0.5 (common within-group standard deviation "
+                     "1) with a two-sided test at the 5% level, given an intracluster correlation "
+                     "of 0.05 (design effect 1.95; t-test, non-central t, exact quantiles, zα = "
+                     "1.95996; the power leaves out the far rejection region)."}},
         ExplainCase{
             "DifferenceBinary",
             {"binary", "--control", "0.2", "--n", "200", "--power", "80"},
