@@ -1,6 +1,7 @@
 // The planner's answers: the inputs read as numbers and checked here, then
 // the design library's sizes, powers and detectable effects.
 
+#include "calc/calculate.h"
 #include "calc/design.h"
 #include "calc/numbers.h"
 #include "calc/regional.h"
@@ -288,6 +289,14 @@ std::optional<std::string> Evaluator::PlannedSize(const design::Design& g,
     design::Size size = std::get<design::Size>(answer);
     if (m_request.rounding == Rounding::Nearest) {
         RoundToNearest(g, effect, size);
+    }
+    // Whole numbers are written in digits up to 10^15, as the window's are.
+    for (double whole : {size.n1, size.n2, size.recruit1, size.recruit2, size.clusters1,
+                         size.clusters2, size.participants1, size.participants2,
+                         size.recruitClusters1, size.recruitParticipants1}) {
+        if (!(whole < calc::kLargestPlainResult)) {
+            return std::string("the sample size is too large to calculate: 10^15 or more");
+        }
     }
     const bool ratio = Has(m_request, DesignNumber::Ratio);
     row.nFractional = size.fraction1;

@@ -243,6 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"binary", "--window", "--control", "0.2", "--n", "200", "--power", "80"},
                 "--window gives the window's answer, which has no detectable difference: leave "
                 "out --window"},
+        BadCase{"PlannedSizeTooLarge",
+                {"continuous", "--difference", "0.506", "--sd", "993999920"},
+                "the sample size is too large to calculate: 10^15 or more"},
         BadCase{"WindowHasNoQuantiles",
                 {"binary", "--window", "--quantiles", "exact"},
                 "--window gives the window's answer, which has no --quantiles"},
