@@ -359,7 +359,7 @@ windows_test() {
         # The command line from the zip, with the decimal mark of a German user.
         local answer
         answer=$(LANG=de_DE.UTF-8 wine "$work/unpacked here/$name/vantorel-cli.exe" binary \
-            --control 0,2 --intervention 0,3 --format csv | tr -d '\r' | tail -n1)
+            --window --control 0,2 --intervention 0,3 --format csv | tr -d '\r' | tail -n1)
         [ "${answer##*,}" = 293 ] || { say "vantorel-cli.exe under Wine said: $answer"; exit 1; }
         echo "vantorel-cli.exe, LANG=de_DE.UTF-8: 0,2 and 0,3 give ${answer##*,} per group"
         bash "$VANTOREL_ROOT/tests/windows/window_e2e_wine.sh" \
