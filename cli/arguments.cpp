@@ -531,6 +531,10 @@ Error DecideSolve(const Given& given, Request& request) {
     } else if (!effect) {
         request.solve = Solve::Difference;
     } else if (cluster && !given.window && !given[Input::ClusterSize].given()) {
+        if (given[DesignNumber::Ratio].given()) {
+            return std::string("--clusters with --power solves for the cluster size of equal "
+                               "arms: leave out --ratio");
+        }
         request.solve = Solve::ClusterSize;
     } else {
         return std::string(cluster ? "--clusters" : "--n") + " with --power solves for the " +

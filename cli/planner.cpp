@@ -370,6 +370,7 @@ std::optional<std::string> Evaluator::PlannedPower(const design::Design& g,
     if (cluster) {
         given.clusters1 = size;
         row.clustersPerArm = size;
+        row.participantsPerArm = calc::RoundUp(size * g.clusterSize);
         row.nFractional = size * g.clusterSize / row.designEffect;
     } else {
         given.n1 = size;

@@ -246,6 +246,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"PlannedSizeTooLarge",
                 {"continuous", "--difference", "0.506", "--sd", "993999920"},
                 "the sample size is too large to calculate: 10^15 or more"},
+        BadCase{"FixedClustersWithARatio",
+                {"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--icc", "0.05",
+                 "--clusters", "20", "--power", "80", "--ratio", "2"},
+                "--clusters with --power solves for the cluster size of equal arms: leave out "
+                "--ratio"},
         BadCase{"WindowHasNoQuantiles",
                 {"binary", "--window", "--quantiles", "exact"},
                 "--window gives the window's answer, which has no --quantiles"},
@@ -840,7 +845,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "20", "--icc", "0.05", "--clusters", "4", "--test", "t"},
                     {"power of the design's test at n₁ = 41.0256, n₂ = r·n₁ (r = 1) = 47.6703%",
                      "design effect = 1 + (m − 1)·ICC = 1 + (20 − 1)·0.05 = 1.95; n = clusters·m / "
-                     "design effect = 4·20 / 1.95 = 41.0256",
+                     "design effect = 4·20 / 1.95 = 41.0256; participants per arm = 4·20 = 80",
                      "4 clusters per group, of 20 participants on average, give 47.67% power to "
                      "detect a difference in means of 0.5 (common within-group standard deviation "
                      "1) with a two-sided test at the 5% level, given an intracluster correlation "
