@@ -2,72 +2,27 @@
 
 #include "calc/numbers.h"
 #include "calc/regional.h"
+#include "critical.h"
 #include "normal.h"
 #include "textutil.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
+#include <optional>
 
 namespace cli {
 
+using calc::Input;
 using calc::IsBinary;
 using calc::IsCluster;
+using calc::kInputCount;
 using calc::Method;
 
 namespace {
 
-// The options, by what they take.
-enum class Opt {
-    Control,
-    Intervention,
-    Difference,
-    Sd,
-    ClusterSize,
-    Icc,
-    Power,
-    Sig,
-    N,
-    Clusters,
-    Quantiles,
-    Round,
-    Format,
-    Explain,
-    Help,
-    Version,
-};
-
-struct OptionInfo {
-    std::string_view name;
-    Opt opt;
-    bool takesValue;
-};
-
-constexpr std::array<OptionInfo, 17> kOptions = {{
-    {"--control", Opt::Control, true},
-    {"--intervention", Opt::Intervention, true},
-    {"--difference", Opt::Difference, true},
-    {"--sd", Opt::Sd, true},
-    {"--cluster-size", Opt::ClusterSize, true},
-    {"--icc", Opt::Icc, true},
-    {"--power", Opt::Power, true},
-    {"--sig", Opt::Sig, true},
-    {"--n", Opt::N, true},
-    {"--clusters", Opt::Clusters, true},
-    {"--quantiles", Opt::Quantiles, true},
-    {"--round", Opt::Round, true},
-    {"--format", Opt::Format, true},
-    {"--explain", Opt::Explain, false},
-    {"--help", Opt::Help, false},
-    {"-h", Opt::Help, false},
-    {"--version", Opt::Version, false},
-}};
-
-// In the order of calc::Method.
-constexpr std::array<std::string_view, 4> kMethodNames = {"binary", "continuous", "cluster-binary",
-                                                          "cluster-continuous"};
-static_assert(kMethodNames.size() == calc::kMethodTexts.size());
+// A message for the user, or nothing when all is well.
+using Error = std::optional<std::string>;
 
 std::string Q(std::string_view value) {
     std::string quoted = "'";
@@ -76,26 +31,222 @@ std::string Q(std::string_view value) {
     return quoted;
 }
 
+std::string Fmt(double value) {
+    return Shortest(value);
+}
+
+std::string TooManyRows(std::size_t maxRows) {
+    return std::string("the table would have more than ") + std::to_string(maxRows) + " rows";
+}
+
+// The options that take numbers: first the window's inputs, in the order of
+// calc::Input, then the command line's own.
+// calc::Input, then the command line's own, then the design numbers.
+enum class Numeric {
+    Power = kInputCount,
+    Sig,
+    N,
+    Clusters,
+    Design,
+    Count = Design + kDesignNumberCount
+};
+
+constexpr std::size_t Index(Input input) {
+    return static_cast<std::size_t>(input);
+}
+constexpr std::size_t Index(Numeric numeric) {
+    return static_cast<std::size_t>(numeric);
+}
+constexpr std::size_t Index(DesignNumber number) {
+    return Index(Numeric::Design) + static_cast<std::size_t>(number);
+}
+
 // Values of one numeric option as typed, before they are read.
 struct Raw {
     std::vector<std::string_view> values;
     bool given() const { return !values.empty(); }
 };
 
-// A range FROM:TO:STEP read into its values, or an error.
-struct Range {
-    std::vector<double> values;
-    std::string error;
+// What the options gave, in the order they came, before any is read.
+struct Given {
+    std::optional<std::string_view> method;
+    std::array<Raw, Index(Numeric::Count)> numbers;
+    std::optional<std::string_view> quantiles, rounding, format, test, sides, hypothesis,
+        nullVariance, plot;
+    bool explain = false;
+    bool window = false;
+    bool continuity = false;
+    bool help = false;
+    bool version = false;
+
+    const Raw& operator[](Input input) const { return numbers[Index(input)]; }
+    const Raw& operator[](Numeric numeric) const { return numbers[Index(numeric)]; }
+    const Raw& operator[](DesignNumber number) const { return numbers[Index(number)]; }
 };
+
+// Each option with its reader, which keeps the value (or notes the flag).
+using Reader = Error (*)(Given&, std::string_view value);
+
+struct Option {
+    std::string_view name;
+    bool takesValue;
+    Reader read;
+};
+
+template <std::size_t I> Error AddNumber(Given& given, std::string_view value) {
+    given.numbers[I].values.push_back(value);
+    return std::nullopt;
+}
+
+Error Once(std::optional<std::string_view>& slot, std::string_view name, std::string_view value) {
+    if (slot) {
+        return std::string("option ") + std::string(name) + " is given twice";
+    }
+    slot = value;
+    return std::nullopt;
+}
+
+template <bool Given::*Flag> Error Set(Given& given, std::string_view) {
+    given.*Flag = true;
+    return std::nullopt;
+}
+
+constexpr std::array<Option, 32> kOptions = {{
+    {"--control", true, AddNumber<Index(Input::Control)>},
+    {"--intervention", true, AddNumber<Index(Input::Intervention)>},
+    {"--difference", true, AddNumber<Index(Input::Difference)>},
+    {"--sd", true, AddNumber<Index(Input::Sd)>},
+    {"--cluster-size", true, AddNumber<Index(Input::ClusterSize)>},
+    {"--icc", true, AddNumber<Index(Input::Icc)>},
+    {"--power", true, AddNumber<Index(Numeric::Power)>},
+    {"--sig", true, AddNumber<Index(Numeric::Sig)>},
+    {"--n", true, AddNumber<Index(Numeric::N)>},
+    {"--clusters", true, AddNumber<Index(Numeric::Clusters)>},
+    {"--quantiles", true,
+     [](Given& g, std::string_view v) { return Once(g.quantiles, "--quantiles", v); }},
+    {"--round", true, [](Given& g, std::string_view v) { return Once(g.rounding, "--round", v); }},
+    {"--window", false, Set<&Given::window>},
+    {"--test", true, [](Given& g, std::string_view v) { return Once(g.test, "--test", v); }},
+    {"--sides", true, [](Given& g, std::string_view v) { return Once(g.sides, "--sides", v); }},
+    {"--hypothesis", true,
+     [](Given& g, std::string_view v) { return Once(g.hypothesis, "--hypothesis", v); }},
+    {"--margin", true, AddNumber<Index(DesignNumber::Margin)>},
+    {"--null-variance", true,
+     [](Given& g, std::string_view v) { return Once(g.nullVariance, "--null-variance", v); }},
+    {"--ratio", true, AddNumber<Index(DesignNumber::Ratio)>},
+    {"--continuity", false, Set<&Given::continuity>},
+    {"--baseline-correlation", true, AddNumber<Index(DesignNumber::BaselineCorrelation)>},
+    {"--relative-risk", true, AddNumber<Index(DesignNumber::RelativeRisk)>},
+    {"--odds-ratio", true, AddNumber<Index(DesignNumber::OddsRatio)>},
+    {"--dropout", true, AddNumber<Index(DesignNumber::Dropout)>},
+    {"--cluster-dropout", true, AddNumber<Index(DesignNumber::ClusterDropout)>},
+    {"--cluster-cv", true, AddNumber<Index(DesignNumber::ClusterCv)>},
+    {"--plot", true, [](Given& g, std::string_view v) { return Once(g.plot, "--plot", v); }},
+    {"--format", true, [](Given& g, std::string_view v) { return Once(g.format, "--format", v); }},
+    {"--explain", false, Set<&Given::explain>},
+    {"--help", false, Set<&Given::help>},
+    {"-h", false, Set<&Given::help>},
+    {"--version", false, Set<&Given::version>},
+}};
+
+// The window's inputs' options, in the order of calc::Input.
+constexpr std::array<std::string_view, kInputCount> kInputOptions = {
+    "--control", "--intervention", "--difference", "--sd", "--cluster-size", "--icc"};
+constexpr std::array<std::string_view, kInputCount> kInputKeys = {
+    "control", "intervention", "difference", "sd", "cluster_size", "icc"};
+
+// The design numbers' options and keys, in the order of DesignNumber.
+constexpr std::array<std::string_view, kDesignNumberCount> kDesignOptions = {
+    "--ratio",           "--margin",     "--dropout",
+    "--cluster-dropout", "--cluster-cv", "--baseline-correlation",
+    "--relative-risk",   "--odds-ratio"};
+constexpr std::array<std::string_view, kDesignNumberCount> kDesignKeys = {
+    "ratio",           "margin",
+    "dropout_percent", "cluster_dropout_percent",
+    "cluster_cv",      "baseline_correlation",
+    "relative_risk",   "odds_ratio"};
+
+// ---- Tokenising: one argument at a time, an option with its value. ----
+
+// One argument read: a method (no option), or an option with its value.
+struct Token {
+    const Option* option = nullptr;
+    std::string_view value;
+};
+
+Error NotUtf8(std::size_t position) {
+    return std::string("argument ") + std::to_string(position + 1) + " is not valid UTF-8";
+}
+
+// Reads the argument at `i`, and the one after it when it is the option's
+// value; `i` is left at the last argument read.
+std::variant<Token, std::string> NextToken(const std::vector<std::string_view>& args,
+                                           std::size_t& i) {
+    const std::string_view arg = args[i];
+    if (!IsUtf8(arg)) {
+        return *NotUtf8(i);
+    }
+    if (arg.empty() || arg.front() != '-') {
+        return Token{nullptr, arg};
+    }
+    const auto equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const auto option = std::find_if(kOptions.begin(), kOptions.end(),
+                                     [&](const Option& o) { return o.name == name; });
+    if (option == kOptions.end()) {
+        return std::string("unknown option ") + Q(name) + " (see --help)";
+    }
+    if (!option->takesValue) {
+        if (equals != std::string_view::npos) {
+            return std::string("option ") + std::string(name) + " takes no value";
+        }
+        return Token{&*option, {}};
+    }
+    if (equals != std::string_view::npos) {
+        return Token{&*option, arg.substr(equals + 1)};
+    }
+    if (i + 1 >= args.size()) {
+        return std::string("option ") + std::string(name) + " needs a value";
+    }
+    const std::string_view value = args[++i];
+    if (!IsUtf8(value)) {
+        return *NotUtf8(i);
+    }
+    return Token{&*option, value};
+}
+
+// Reads every argument into what was given; stops at --help or --version.
+std::variant<Given, std::string> Gather(const std::vector<std::string_view>& args) {
+    Given given;
+    for (std::size_t i = 0; i < args.size() && !given.help && !given.version; ++i) {
+        auto token = NextToken(args, i);
+        if (auto* error = std::get_if<std::string>(&token)) {
+            return std::move(*error);
+        }
+        const Token& t = std::get<Token>(token);
+        if (!t.option) {
+            if (given.method) {
+                return std::string("unexpected argument ") + Q(t.value) +
+                       ": give one method, and options with their values";
+            }
+            given.method = t.value;
+        } else if (Error error = t.option->read(given, t.value)) {
+            return std::move(*error);
+        }
+    }
+    return given;
+}
+
+// ---- Reading the values. ----
 
 // Reads FROM:TO:STEP. The k-th value is FROM + k * STEP written to fifteen
 // significant digits and read back, so 0.1:0.5:0.1 gives 0.3, not the
 // binary neighbour that the sum lands on.
-Range ReadRange(std::string_view option, std::string_view text, bool Eng, std::size_t maxRows) {
-    Range range;
+Error ReadRange(std::string_view option, std::string_view text, bool Eng, std::size_t maxRows,
+                std::vector<double>& out) {
+    const std::string range = std::string(option) + ": the range " + Q(text);
     if (std::count(text.begin(), text.end(), ':') != 2) {
-        range.error = std::string(option) + ": " + Q(text) + " is not a range FROM:TO:STEP";
-        return range;
+        return std::string(option) + ": " + Q(text) + " is not a range FROM:TO:STEP";
     }
     const auto first = text.find(':');
     const auto second = text.find(':', first + 1);
@@ -105,32 +256,25 @@ Range ReadRange(std::string_view option, std::string_view text, bool Eng, std::s
     for (std::size_t i = 0; i < 3; ++i) {
         const auto read = calc::ReadNumber(parts[i], Eng);
         if (!read) {
-            range.error = std::string(option) + ": " + Q(parts[i]) + " in the range " + Q(text) +
-                          " is not a number";
-            return range;
+            return std::string(option) + ": " + Q(parts[i]) + " in the range " + Q(text) +
+                   " is not a number";
         }
         v[i] = *read;
     }
     const auto [from, to, step] = v;
     if (step == 0) {
-        range.error = std::string(option) + ": the range " + Q(text) + " has a step of 0";
-        return range;
+        return range + " has a step of 0";
     }
     if ((to - from) * step < 0 || std::isnan((to - from) / step)) {
-        range.error = std::string(option) + ": the range " + Q(text) +
-                      " never reaches its end: the step has the wrong sign";
-        return range;
+        return range + " never reaches its end: the step has the wrong sign";
     }
     // A range whose last value lies within a millionth of a step of TO
     // includes TO, as TO itself: no value lies beyond it.
     const double steps = std::floor((to - from) / step + 1e-6);
     if (!std::isfinite(steps) || steps + 1 > static_cast<double>(maxRows)) {
-        range.error = std::string(option) + ": the range " + Q(text) + " has more than " +
-                      std::to_string(maxRows) + " values";
-        return range;
+        return range + " has more than " + std::to_string(maxRows) + " values";
     }
     const auto n = static_cast<std::size_t>(steps) + 1;
-    range.values.reserve(n);
     for (std::size_t k = 0; k < n; ++k) {
         const double exact = from + static_cast<double>(k) * step;
         char buffer[40];
@@ -143,9 +287,14 @@ Range ReadRange(std::string_view option, std::string_view text, bool Eng, std::s
         if (step > 0 ? value > to : value < to) {
             value = to;
         }
-        range.values.push_back(value);
+        if (k > 0 && value == out.back()) {
+            out.resize(out.size() - k);
+            return range + " repeats a value: its step is too small to change the value "
+                           "written to 15 significant digits";
+        }
+        out.push_back(value);
     }
-    return range;
+    return std::nullopt;
 }
 
 bool IsRange(std::string_view text) {
@@ -154,17 +303,14 @@ bool IsRange(std::string_view text) {
 
 // Reads the values of a numeric option that the command line reads itself
 // (power, significance, size): single numbers or ranges.
-std::optional<std::string> ReadNumbers(std::string_view option, const Raw& raw, bool Eng,
-                                       bool percent, std::size_t maxRows,
-                                       std::vector<double>& out) {
+Error ReadNumbers(std::string_view option, const Raw& raw, bool Eng, bool percent,
+                  std::size_t maxRows, std::vector<double>& out) {
     out.clear();
     for (std::string_view text : raw.values) {
         if (IsRange(text)) {
-            Range range = ReadRange(option, text, Eng, maxRows);
-            if (!range.error.empty()) {
-                return range.error;
+            if (Error error = ReadRange(option, text, Eng, maxRows, out)) {
+                return error;
             }
-            out.insert(out.end(), range.values.begin(), range.values.end());
         } else {
             std::string_view number = text;
             if (percent && !number.empty() && number.back() == '%') {
@@ -177,8 +323,7 @@ std::optional<std::string> ReadNumbers(std::string_view option, const Raw& raw, 
             out.push_back(*value);
         }
         if (out.size() > maxRows) {
-            return std::string("the table would have more than ") + std::to_string(maxRows) +
-                   " rows";
+            return TooManyRows(maxRows);
         }
     }
     return std::nullopt;
@@ -186,69 +331,393 @@ std::optional<std::string> ReadNumbers(std::string_view option, const Raw& raw, 
 
 // The texts for one of the window's inputs: a single value as typed, a
 // range as one text per value with the local decimal mark.
-std::optional<std::string> InputTexts(std::string_view option, const Raw& raw, bool Eng,
-                                      std::size_t maxRows, std::vector<std::string>& out) {
+Error ReadInputTexts(std::string_view option, const Raw& raw, bool Eng, std::size_t maxRows,
+                     std::vector<std::string>& out) {
+    std::vector<double> values;
     for (std::string_view text : raw.values) {
         if (!IsRange(text)) {
             out.emplace_back(text);
         } else {
-            Range range = ReadRange(option, text, Eng, maxRows);
-            if (!range.error.empty()) {
-                return range.error;
+            values.clear();
+            if (Error error = ReadRange(option, text, Eng, maxRows, values)) {
+                return error;
             }
-            for (double value : range.values) {
+            for (double value : values) {
                 out.push_back(Shortest(value, calc::LocalMark(Eng)));
             }
         }
         if (out.size() > maxRows) {
-            return std::string("the table would have more than ") + std::to_string(maxRows) +
-                   " rows";
+            return TooManyRows(maxRows);
         }
     }
     return std::nullopt;
 }
 
-std::string Fmt(double value) {
-    return Shortest(value);
+// ---- The checks, in their order. ----
+
+std::variant<Method, std::string> ChooseMethod(const Given& given) {
+    if (!given.method) {
+        return std::string("no method given: binary, continuous, cluster-binary or "
+                           "cluster-continuous (see --help)");
+    }
+    const auto found = std::find(kMethodNames.begin(), kMethodNames.end(), *given.method);
+    if (found == kMethodNames.end()) {
+        return std::string("unknown method ") + Q(*given.method) +
+               ": binary, continuous, cluster-binary or cluster-continuous";
+    }
+    return static_cast<Method>(found - kMethodNames.begin());
+}
+
+// One word of a list, as its index.
+template <typename T, std::size_t N>
+Error Choose(const std::optional<std::string_view>& text,
+             const std::array<std::string_view, N>& words, std::string_view message, T& out) {
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto found = std::find(words.begin(), words.end(), *text);
+    if (found == words.end()) {
+        return std::string(message) + Q(*text);
+    }
+    out = static_cast<T>(found - words.begin());
+    return std::nullopt;
+}
+
+Error ReadChoices(const Given& given, Request& request) {
+    constexpr std::array<std::string_view, 2> kQuantiles = {"table", "exact"};
+    constexpr std::array<std::string_view, 2> kRoundings = {"nearest", "up"};
+    constexpr std::array<std::string_view, 2> kTests = {"z", "t"};
+    constexpr std::array<std::string_view, 3> kHypotheses = {"superiority", "non-inferiority",
+                                                             "equivalence"};
+    constexpr std::array<std::string_view, 2> kVariances = {"unpooled", "restricted"};
+    constexpr std::array<std::string_view, 4> kFormats = {"table", "csv", "json", "markdown"};
+    request.window = given.window;
+    if (given.window) {
+        request.quantiles = Quantiles::Table;
+        request.rounding = Rounding::Nearest;
+    }
+    int sides = 1;
+    const std::array<Error, 7> errors = {
+        Choose(given.quantiles, kQuantiles, "--quantiles is table or exact, not ",
+               request.quantiles),
+        Choose(given.rounding, kRoundings, "--round is nearest or up, not ", request.rounding),
+        Choose(given.test, kTests, "--test is z or t, not ", request.test),
+        Choose(given.sides, std::array<std::string_view, 2>{"1", "2"}, "--sides is 1 or 2, not ",
+               sides),
+        Choose(given.hypothesis, kHypotheses,
+               "--hypothesis is superiority, non-inferiority or equivalence, not ",
+               request.hypothesis),
+        Choose(given.nullVariance, kVariances, "--null-variance is unpooled or restricted, not ",
+               request.nullVariance),
+        Choose(given.format, kFormats, "--format is table, csv, json or markdown, not ",
+               request.format)};
+    for (const Error& e : errors) {
+        if (e) {
+            return e;
+        }
+    }
+    if (given.sides) {
+        request.sides = sides + 1;
+    }
+    request.continuity = given.continuity;
+    request.explain = given.explain;
+    request.plot = std::string(given.plot.value_or(""));
+    return std::nullopt;
+}
+
+// What --window leaves out: the window has no such choice.
+Error CheckWindow(const Given& given, const Request& request) {
+    if (!given.window) {
+        return std::nullopt;
+    }
+    const std::array<std::pair<bool, std::string_view>, 8> choices = {{
+        {given.quantiles.has_value(), "--quantiles"},
+        {given.rounding.has_value(), "--round"},
+        {request.test == Test::T, "--test t"},
+        {given.sides.has_value(), "--sides"},
+        {given.hypothesis.has_value(), "--hypothesis"},
+        {given.nullVariance.has_value(), "--null-variance"},
+        {given.continuity, "--continuity"},
+        {given.plot.has_value(), "--plot"},
+    }};
+    for (const auto& [chosen, option] : choices) {
+        if (chosen) {
+            return std::string("--window gives the window's answer, which has no ") +
+                   std::string(option);
+        }
+    }
+    for (std::size_t i = 0; i < kDesignNumberCount; ++i) {
+        if (given[static_cast<DesignNumber>(i)].given()) {
+            return std::string("--window gives the window's answer, which has no ") +
+                   std::string(kDesignOptions[i]);
+        }
+    }
+    return std::nullopt;
+}
+
+// The design options the method and the hypothesis take.
+Error CheckDesignOptions(const Given& given, const Request& request) {
+    const std::string name(MethodName(request.method));
+    const bool binary = IsBinary(request.method);
+    const bool cluster = IsCluster(request.method);
+    auto refuse = [&](DesignNumber number) {
+        return name + " does not take " +
+               std::string(kDesignOptions[static_cast<std::size_t>(number)]);
+    };
+    for (const auto& [number, takes] : std::array<std::pair<DesignNumber, bool>, 5>{{
+             {DesignNumber::ClusterDropout, cluster},
+             {DesignNumber::ClusterCv, cluster},
+             {DesignNumber::BaselineCorrelation, !binary},
+             {DesignNumber::RelativeRisk, binary},
+             {DesignNumber::OddsRatio, binary},
+         }}) {
+        if (given[number].given() && !takes) {
+            return refuse(number);
+        }
+    }
+    const int effects = given[Input::Intervention].given() +
+                        given[DesignNumber::RelativeRisk].given() +
+                        given[DesignNumber::OddsRatio].given();
+    if (effects > 1) {
+        return std::string("give one of --intervention, --relative-risk and --odds-ratio");
+    }
+    if (request.test == Test::T && binary) {
+        return name + " does not take --test t: the t-test compares means";
+    }
+    if (request.continuity && (!binary || request.hypothesis != Hypothesis::Superiority)) {
+        return std::string("--continuity corrects the superiority test of two proportions");
+    }
+    const bool margin = request.hypothesis != Hypothesis::Superiority;
+    if (margin != given[DesignNumber::Margin].given()) {
+        return margin ? std::string("--hypothesis non-inferiority and equivalence need --margin")
+                      : std::string("--margin is for --hypothesis non-inferiority or equivalence");
+    }
+    if (given.nullVariance && (!binary || !margin)) {
+        return std::string("--null-variance is for non-inferiority or equivalence of proportions");
+    }
+    return std::nullopt;
+}
+
+// The options the method takes, and what is solved for.
+Error DecideSolve(const Given& given, Request& request) {
+    const Method method = request.method;
+    const std::string name(MethodName(method));
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        const auto input = static_cast<Input>(i);
+        if (given[input].given() && !calc::Takes(method, input)) {
+            return name + " does not take " + std::string(OptionName(input));
+        }
+    }
+    const bool cluster = IsCluster(method);
+    if (cluster && given[Numeric::N].given()) {
+        return name + " takes --clusters (clusters per arm), not --n";
+    }
+    if (!cluster && given[Numeric::Clusters].given()) {
+        return name + " takes --n (participants per group), not --clusters";
+    }
+    if (!given[cluster ? Numeric::Clusters : Numeric::N].given()) {
+        return std::nullopt;
+    }
+    const bool binary = IsBinary(method);
+    const bool effect = binary ? given[Input::Intervention].given() ||
+                                     given[DesignNumber::RelativeRisk].given() ||
+                                     given[DesignNumber::OddsRatio].given()
+                               : given[Input::Difference].given();
+    if (!given[Numeric::Power].given()) {
+        request.solve = Solve::Power;
+    } else if (!effect && given.window) {
+        return std::string("--window gives the window's answer, which has no detectable "
+                           "difference: leave out --window");
+    } else if (!effect) {
+        request.solve = Solve::Difference;
+    } else if (cluster && !given.window && !given[Input::ClusterSize].given()) {
+        if (given[DesignNumber::Ratio].given()) {
+            return std::string("--clusters with --power solves for the cluster size of equal "
+                               "arms: leave out --ratio");
+        }
+        request.solve = Solve::ClusterSize;
+    } else {
+        return std::string(cluster ? "--clusters" : "--n") + " with --power solves for the " +
+               (binary ? "intervention proportion: leave out --intervention"
+                       : "mean difference: leave out --difference") +
+               ", or leave out --power to solve for the power" +
+               (cluster && !given.window ? " or --cluster-size to solve for the cluster size" : "");
+    }
+    return std::nullopt;
+}
+
+Error ReadValues(const Given& given, bool Eng, std::size_t maxRows, Request& request) {
+    for (std::size_t i = 0; i < kInputCount; ++i) {
+        if (Error e = ReadInputTexts(kInputOptions[i], given.numbers[i], Eng, maxRows,
+                                     request.inputs[i])) {
+            return e;
+        }
+    }
+    if (given[Numeric::Power].given()) {
+        if (Error e =
+                ReadNumbers("--power", given[Numeric::Power], Eng, true, maxRows, request.power)) {
+            return e;
+        }
+    }
+    if (given[Numeric::Sig].given()) {
+        if (Error e = ReadNumbers("--sig", given[Numeric::Sig], Eng, true, maxRows, request.sig)) {
+            return e;
+        }
+    }
+    if (request.solve == Solve::Power) {
+        request.power.clear();
+    }
+    for (std::size_t i = 0; i < kDesignNumberCount; ++i) {
+        const auto number = static_cast<DesignNumber>(i);
+        const bool percent =
+            number == DesignNumber::Dropout || number == DesignNumber::ClusterDropout;
+        if (Error e = ReadNumbers(kDesignOptions[i], given[number], Eng, percent, maxRows,
+                                  request.design[i])) {
+            return e;
+        }
+    }
+    const bool cluster = IsCluster(request.method);
+    const Raw& size = given[cluster ? Numeric::Clusters : Numeric::N];
+    if (!size.given()) {
+        return std::nullopt;
+    }
+    const std::string option = cluster ? "--clusters" : "--n";
+    if (Error e = ReadNumbers(option, size, Eng, false, maxRows, request.size)) {
+        return e;
+    }
+    for (double v : request.size) {
+        if (v < 1 || v != std::floor(v) || v > 1e15) {
+            return option + " takes whole numbers from 1 to 10^15, not " + Fmt(v);
+        }
+    }
+    return std::nullopt;
+}
+
+// The design numbers' ranges.
+Error CheckDesignNumbers(const Request& request) {
+    struct Rule {
+        DesignNumber number;
+        bool (*holds)(double);
+        std::string_view why;
+    };
+    const std::array<Rule, kDesignNumberCount> rules = {{
+        {DesignNumber::Ratio, [](double v) { return v > 0 && std::isfinite(v); },
+         "an allocation ratio is above 0"},
+        {DesignNumber::Margin, [](double v) { return v > 0 && std::isfinite(v); },
+         "a margin is above 0, on the scale of the outcome"},
+        {DesignNumber::Dropout, [](double v) { return v >= 0 && v < 100; },
+         "a dropout lies from 0 up to, not including, 100"},
+        {DesignNumber::ClusterDropout, [](double v) { return v >= 0 && v < 100; },
+         "a dropout lies from 0 up to, not including, 100"},
+        {DesignNumber::ClusterCv, [](double v) { return v >= 0 && std::isfinite(v); },
+         "a coefficient of variation is at least 0"},
+        {DesignNumber::BaselineCorrelation, [](double v) { return v >= 0 && v < 1; },
+         "a baseline correlation lies from 0 up to, not including, 1"},
+        {DesignNumber::RelativeRisk, [](double v) { return v > 0 && std::isfinite(v); },
+         "a relative risk is above 0"},
+        {DesignNumber::OddsRatio, [](double v) { return v > 0 && std::isfinite(v); },
+         "an odds ratio is above 0"},
+    }};
+    for (const Rule& rule : rules) {
+        for (double v : request.design[static_cast<std::size_t>(rule.number)]) {
+            if (!rule.holds(v)) {
+                return Cat({OptionName(rule.number), " ", Fmt(v), ": ", rule.why});
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// Power and significance: the window's list entries with the table
+// constants, anything strictly between 0 and 100 with exact quantiles, as
+// long as its quantile is a double.
+Error CheckLevels(const Request& request) {
+    constexpr const char* kTooNear = ": too near 0 or 100 for its normal quantile to be computed";
+    const bool table = request.quantiles == Quantiles::Table;
+    for (double p : request.power) {
+        const std::string option = std::string("--power ") + Fmt(p);
+        if (table && !PowerEntry(p)) {
+            return option + ": the table constants know 80, 90 and 95; "
+                            "--quantiles exact takes any power";
+        }
+        if (!table && !(p > 0 && p < 100)) {
+            return option + ": a power lies strictly between 0 and 100";
+        }
+        if (!table && std::isnan(UpperQuantile((100 - p) / 100))) {
+            return option + kTooNear;
+        }
+    }
+    if (table && !request.window &&
+        (request.sides == 1 || request.hypothesis != Hypothesis::Superiority)) {
+        return std::string("the table constants are two-sided: one-sided tests take "
+                           "--quantiles exact");
+    }
+    for (double s : request.sig) {
+        const std::string option = std::string("--sig ") + Fmt(s);
+        if (table && !SignificanceEntry(s)) {
+            return option + ": the table constants know 1 and 5; "
+                            "--quantiles exact takes any significance level";
+        }
+        if (!table && !(s > 0 && s < 100)) {
+            return option + ": a significance level lies strictly between 0 and 100";
+        }
+        if (!table && std::isnan(UpperQuantile(s / 200))) {
+            return option + kTooNear;
+        }
+    }
+    return std::nullopt;
+}
+
+// The size of the table, before any row is made.
+Error CountRows(std::size_t maxRows, Request& request) {
+    double combinations = 1;
+    auto times = [&combinations](std::size_t count) {
+        combinations *= static_cast<double>(std::max<std::size_t>(1, count));
+    };
+    for (const auto& texts : request.inputs) {
+        times(texts.size());
+    }
+    times(request.power.size());
+    times(request.sig.size());
+    times(request.size.size());
+    for (const auto& values : request.design) {
+        times(values.size());
+    }
+    // A detectable proportion may have a row on each side.
+    const double sides = request.solve == Solve::Difference && IsBinary(request.method) ? 2 : 1;
+    if (combinations * sides > static_cast<double>(maxRows)) {
+        return TooManyRows(maxRows);
+    }
+    request.combinations = static_cast<std::size_t>(combinations);
+    return std::nullopt;
 }
 
 } // namespace
 
 std::string_view OptionName(Input input) {
-    constexpr std::array<std::string_view, kInputCount> kNames = {
-        "--control", "--intervention", "--difference", "--sd", "--cluster-size", "--icc"};
-    return kNames[static_cast<std::size_t>(input)];
+    return kInputOptions[Index(input)];
 }
 
 std::string_view KeyName(Input input) {
-    constexpr std::array<std::string_view, kInputCount> kNames = {
-        "control", "intervention", "difference", "sd", "cluster_size", "icc"};
-    return kNames[static_cast<std::size_t>(input)];
+    return kInputKeys[Index(input)];
+}
+
+std::string_view OptionName(DesignNumber number) {
+    return kDesignOptions[static_cast<std::size_t>(number)];
+}
+
+std::string_view KeyName(DesignNumber number) {
+    return kDesignKeys[static_cast<std::size_t>(number)];
 }
 
 std::string_view MethodName(Method method) {
     return kMethodNames[static_cast<std::size_t>(method)];
 }
 
-bool Takes(Method method, Input input) {
-    switch (input) {
-    case Input::Control:
-    case Input::Intervention:
-        return IsBinary(method);
-    case Input::Difference:
-    case Input::Sd:
-        return !IsBinary(method);
-    case Input::ClusterSize:
-    case Input::Icc:
-        return IsCluster(method);
-    }
-    return false;
-}
-
 const std::vector<std::string_view>& OptionNames() {
     static const std::vector<std::string_view> names = [] {
         std::vector<std::string_view> all;
-        for (const OptionInfo& o : kOptions) {
+        for (const Option& o : kOptions) {
             all.push_back(o.name);
         }
         return all;
@@ -256,305 +725,166 @@ const std::vector<std::string_view>& OptionNames() {
     return names;
 }
 
+const std::vector<std::string_view>& CommonOptionNames() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> common;
+        for (const Option& o : kOptions) {
+            if (std::find(kInputOptions.begin(), kInputOptions.end(), o.name) ==
+                    kInputOptions.end() &&
+                o.name != "--n" && o.name != "--clusters") {
+                common.push_back(o.name);
+            }
+        }
+        return common;
+    }();
+    return names;
+}
+
 Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng, std::size_t maxRows) {
-    std::optional<std::string_view> methodText;
-    std::array<Raw, 10> raw; // the numeric options, Control .. Clusters
-    std::optional<std::string_view> quantiles, rounding, format;
-    bool explain = false;
-
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (!IsUtf8(arg)) {
-            return UsageError{std::string("argument ") + std::to_string(i + 1) +
-                              " is not valid UTF-8"};
-        }
-        if (arg.empty() || arg.front() != '-') {
-            if (methodText) {
-                return UsageError{std::string("unexpected argument ") + Q(arg) +
-                                  ": give one method, and options with their values"};
-            }
-            methodText = arg;
-            continue;
-        }
-        const auto equals = arg.find('=');
-        const std::string_view name = arg.substr(0, equals);
-        const auto info = std::find_if(kOptions.begin(), kOptions.end(),
-                                       [&](const OptionInfo& o) { return o.name == name; });
-        if (info == kOptions.end()) {
-            return UsageError{std::string("unknown option ") + Q(name) + " (see --help)"};
-        }
-        std::string_view value;
-        if (info->takesValue) {
-            if (equals != std::string_view::npos) {
-                value = arg.substr(equals + 1);
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-                if (!IsUtf8(value)) {
-                    return UsageError{std::string("argument ") + std::to_string(i + 1) +
-                                      " is not valid UTF-8"};
-                }
-            } else {
-                return UsageError{std::string("option ") + std::string(name) + " needs a value"};
-            }
-        } else if (equals != std::string_view::npos) {
-            return UsageError{std::string("option ") + std::string(name) + " takes no value"};
-        }
-        auto once = [&](std::optional<std::string_view>& slot) -> bool {
-            if (slot) {
-                return false;
-            }
-            slot = value;
-            return true;
-        };
-        switch (info->opt) {
-        case Opt::Help:
-            return ShowHelp{};
-        case Opt::Version:
-            return ShowVersion{};
-        case Opt::Explain:
-            explain = true;
-            break;
-        case Opt::Quantiles:
-            if (!once(quantiles)) {
-                return UsageError{"option --quantiles is given twice"};
-            }
-            break;
-        case Opt::Round:
-            if (!once(rounding)) {
-                return UsageError{"option --round is given twice"};
-            }
-            break;
-        case Opt::Format:
-            if (!once(format)) {
-                return UsageError{"option --format is given twice"};
-            }
-            break;
-        default:
-            raw[static_cast<std::size_t>(info->opt)].values.push_back(value);
-            break;
-        }
+    auto gathered = Gather(args);
+    if (auto* error = std::get_if<std::string>(&gathered)) {
+        return UsageError{std::move(*error)};
     }
-
-    if (!methodText) {
-        return UsageError{
-            "no method given: binary, continuous, cluster-binary or cluster-continuous "
-            "(see --help)"};
+    const Given& given = std::get<Given>(gathered);
+    if (given.help) {
+        return ShowHelp{};
     }
-    const auto found = std::find(kMethodNames.begin(), kMethodNames.end(), *methodText);
-    if (found == kMethodNames.end()) {
-        return UsageError{std::string("unknown method ") + Q(*methodText) +
-                          ": binary, continuous, cluster-binary or cluster-continuous"};
+    if (given.version) {
+        return ShowVersion{};
+    }
+    const auto method = ChooseMethod(given);
+    if (const auto* error = std::get_if<std::string>(&method)) {
+        return UsageError{*error};
     }
     Request request;
-    request.method = static_cast<Method>(found - kMethodNames.begin());
-    const std::string method(*found);
-    const bool cluster = IsCluster(request.method);
-    const bool binary = IsBinary(request.method);
-
-    if (quantiles) {
-        if (*quantiles == "table") {
-            request.quantiles = Quantiles::Table;
-        } else if (*quantiles == "exact") {
-            request.quantiles = Quantiles::Exact;
-        } else {
-            return UsageError{std::string("--quantiles is table or exact, not ") + Q(*quantiles)};
-        }
+    request.method = std::get<Method>(method);
+    if (Error error = ReadChoices(given, request)) {
+        return UsageError{std::move(*error)};
     }
-    if (rounding) {
-        if (*rounding == "nearest") {
-            request.rounding = Rounding::Nearest;
-        } else if (*rounding == "up") {
-            request.rounding = Rounding::Up;
-        } else {
-            return UsageError{std::string("--round is nearest or up, not ") + Q(*rounding)};
-        }
+    if (Error error = CheckWindow(given, request)) {
+        return UsageError{std::move(*error)};
     }
-    if (format) {
-        constexpr std::array<std::string_view, 4> kFormats = {"table", "csv", "json", "markdown"};
-        const auto f = std::find(kFormats.begin(), kFormats.end(), *format);
-        if (f == kFormats.end()) {
-            return UsageError{std::string("--format is table, csv, json or markdown, not ") +
-                              Q(*format)};
-        }
-        request.format = static_cast<Format>(f - kFormats.begin());
+    if (Error error = CheckDesignOptions(given, request)) {
+        return UsageError{std::move(*error)};
     }
-    request.explain = explain;
-
-    // Inputs the method does not take.
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        const auto input = static_cast<Input>(i);
-        if (raw[i].given() && !Takes(request.method, input)) {
-            return UsageError{method + " does not take " + std::string(OptionName(input))};
-        }
+    if (Error error = DecideSolve(given, request)) {
+        return UsageError{std::move(*error)};
     }
-    const Raw& nRaw = raw[static_cast<std::size_t>(Opt::N)];
-    const Raw& clustersRaw = raw[static_cast<std::size_t>(Opt::Clusters)];
-    if (cluster && nRaw.given()) {
-        return UsageError{method + " takes --clusters (clusters per arm), not --n"};
+    if (Error error = ReadValues(given, Eng, maxRows, request)) {
+        return UsageError{std::move(*error)};
     }
-    if (!cluster && clustersRaw.given()) {
-        return UsageError{method + " takes --n (participants per group), not --clusters"};
+    if (Error error = CheckLevels(request)) {
+        return UsageError{std::move(*error)};
     }
-    const Raw& sizeRaw = cluster ? clustersRaw : nRaw;
-    const std::string sizeOption = cluster ? "--clusters" : "--n";
-    const Raw& powerRaw = raw[static_cast<std::size_t>(Opt::Power)];
-    const Input target = binary ? Input::Intervention : Input::Difference;
-    const bool targetGiven = raw[static_cast<std::size_t>(target)].given();
-    if (sizeRaw.given()) {
-        if (!powerRaw.given()) {
-            request.solve = Solve::Power;
-        } else if (!targetGiven) {
-            request.solve = Solve::Difference;
-        } else {
-            return UsageError{sizeOption + " with --power solves for the " +
-                              (binary ? "intervention proportion: leave out --intervention"
-                                      : "mean difference: leave out --difference") +
-                              ", or leave out --power to solve for the power"};
-        }
+    if (Error error = CheckDesignNumbers(request)) {
+        return UsageError{std::move(*error)};
     }
-
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        if (auto error = InputTexts(OptionName(static_cast<Input>(i)), raw[i], Eng, maxRows,
-                                    request.inputs[i])) {
-            return UsageError{*error};
-        }
-    }
-    if (powerRaw.given()) {
-        if (auto error = ReadNumbers("--power", powerRaw, Eng, true, maxRows, request.power)) {
-            return UsageError{*error};
-        }
-    }
-    const Raw& sigRaw = raw[static_cast<std::size_t>(Opt::Sig)];
-    if (sigRaw.given()) {
-        if (auto error = ReadNumbers("--sig", sigRaw, Eng, true, maxRows, request.sig)) {
-            return UsageError{*error};
-        }
-    }
-    if (request.solve == Solve::Power) {
-        request.power.clear();
-    }
-    if (sizeRaw.given()) {
-        if (auto error = ReadNumbers(sizeOption, sizeRaw, Eng, false, maxRows, request.size)) {
-            return UsageError{*error};
-        }
-        for (double v : request.size) {
-            if (v < 1 || v != std::floor(v) || v > 1e15) {
-                return UsageError{sizeOption + " takes whole numbers from 1 to 10^15, not " +
-                                  Fmt(v)};
-            }
-        }
-    }
-
-    // Power and significance: the window's list entries with the table
-    // constants, anything strictly between 0 and 100 with exact quantiles,
-    // as long as its quantile is a double.
-    constexpr const char* kTooNear = ": too near 0 or 100 for its normal quantile to be computed";
-    for (double p : request.power) {
-        if (request.quantiles == Quantiles::Table) {
-            if (p != 80 && p != 90 && p != 95) {
-                return UsageError{std::string("--power ") + Fmt(p) +
-                                  ": the table constants know 80, 90 and 95; "
-                                  "--quantiles exact takes any power"};
-            }
-        } else if (!(p > 0 && p < 100)) {
-            return UsageError{std::string("--power ") + Fmt(p) +
-                              ": a power lies strictly between 0 and 100"};
-        } else if (std::isnan(UpperQuantile((100 - p) / 100))) {
-            return UsageError{std::string("--power ") + Fmt(p) + kTooNear};
-        }
-    }
-    for (double s : request.sig) {
-        if (request.quantiles == Quantiles::Table) {
-            if (s != 1 && s != 5) {
-                return UsageError{std::string("--sig ") + Fmt(s) +
-                                  ": the table constants know 1 and 5; "
-                                  "--quantiles exact takes any significance level"};
-            }
-        } else if (!(s > 0 && s < 100)) {
-            return UsageError{std::string("--sig ") + Fmt(s) +
-                              ": a significance level lies strictly between 0 and 100"};
-        } else if (std::isnan(UpperQuantile(s / 200))) {
-            return UsageError{std::string("--sig ") + Fmt(s) + kTooNear};
-        }
-    }
-
-    // The size of the table, before any row is made.
-    double rows = 1;
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        rows *= static_cast<double>(std::max<std::size_t>(1, request.inputs[i].size()));
-    }
-    rows *= static_cast<double>(std::max<std::size_t>(1, request.power.size()));
-    rows *= static_cast<double>(request.sig.size());
-    rows *= static_cast<double>(std::max<std::size_t>(1, request.size.size()));
-    if (request.solve == Solve::Difference && binary) {
-        rows *= 2; // a row for each side
-    }
-    if (rows > static_cast<double>(maxRows)) {
-        return UsageError{std::string("the table would have more than ") + std::to_string(maxRows) +
-                          " rows"};
+    if (Error error = CountRows(maxRows, request)) {
+        return UsageError{std::move(*error)};
     }
     return request;
 }
 
 std::string_view HelpText() {
     return R"(Usage: vantorel-cli METHOD [OPTION]...
-Sample size per group for a two-arm randomised controlled trial, computed as
-the Vantorel window computes it, with extras beyond the window.
+Sample size per group for a two-arm randomised controlled trial: by default
+the number to write in a protocol (exact normal quantiles, rounded up, never
+below the target), with --window exactly the Vantorel window's answer.
 
 Methods and their inputs:
   binary               --control P1 --intervention P2 (proportions)
-  continuous           --difference D --sd S (mean difference, standard deviation)
+  continuous           --difference D --sd S (mean difference, common SD)
   cluster-binary       as binary, and --cluster-size M --icc R
   cluster-continuous   as continuous, and --cluster-size M --icc R
 
-Options:
-  --control V          control-group proportion
-  --intervention V     intervention-group proportion
-  --difference V       minimum detectable mean difference
-  --sd V               standard deviation of the control group measure
-  --cluster-size V     average cluster size (a whole number; rounded)
+Inputs:
+  --control V          control group proportion
+  --intervention V     intervention group proportion (or --relative-risk
+                       RR or --odds-ratio OR, with the control proportion)
+  --difference V       target difference in means, intervention minus
+                       control (higher is better; negate where lower is)
+  --sd V               common within-group standard deviation (above 0)
+  --cluster-size V     average cluster size (a real number; with --window
+                       a whole number, rounded)
   --icc V              intracluster correlation
-  --power PERCENT      power: 80 (default), 90 or 95
-  --sig PERCENT        two-sided significance level: 5 (default) or 1
-  --n N                participants per group: solve for the power instead
+  --power PERCENT      target power (default 80)
+  --sig PERCENT        significance level (default 5): two-sided, or
+                       one-sided with --sides 1, non-inferiority and
+                       equivalence (on each side)
+  --n N                participants per group: solve for the power reached
                        (without --power), or with --power for the smallest
                        detectable difference (without --intervention or
                        --difference)
-  --clusters K         the same for cluster methods: clusters per arm
+  --clusters K         the same for cluster methods: clusters per arm; with
+                       --power and the effect but without --cluster-size,
+                       the cluster size that K clusters per arm need
+
+Designs:
+  --sides 1|2          one- or two-sided superiority test (default 2)
+  --hypothesis superiority|non-inferiority|equivalence
+  --margin V           the margin of non-inferiority or equivalence, on the
+                       outcome's scale (positive)
+  --null-variance unpooled|restricted
+                       proportions under a margin: Blackwelder's unpooled
+                       variance (default) or Farrington-Manning's
+  --ratio R            allocation n2/n1 (intervention to control)
+  --test z|t           z (default), or the t-test for means (non-central t)
+  --continuity         Fleiss's continuity correction for two proportions
+  --baseline-correlation R
+                       means: ANCOVA on a baseline of correlation R
+  --dropout PCT        recruit ceil(n / (1 - d)); for clusters, more
+                       participants per cluster
+  --cluster-dropout PCT
+                       clusters to recruit, ceil(k / (1 - d))
+  --cluster-cv CV      coefficient of variation of the cluster sizes
+
+Output:
+  --window             the window's answer: its two-decimal constants,
+                       rounding half to even, its cluster chain and checks;
+                       the size, or the power reached with --n or
+                       --clusters; none of the design options
   --quantiles table|exact
-                       table: the window's two-decimal constants (default);
-                       exact: exact normal quantiles, any power and level
-                       strictly between 0 and 100
-  --round nearest|up   nearest (half to even, the window's; default) or up
+                       exact normal quantiles (default), or the window's
+                       two-decimal constants (two-sided 1 and 5 %; power
+                       80, 90 and 95 %)
+  --round nearest|up   up (default), or nearest, half to even
   --format table|csv|json|markdown
                        output format (default: an aligned table)
   --explain            the formula with the numbers put in, the design
                        effect, and a sentence for a protocol, for each row:
                        below it in the table, as the columns formula,
                        design_effect_formula and sentence otherwise
+  --plot FILE          draw the size, or the power reached, against the
+                       option that varies (one curve per value of a second)
+                       into FILE, .svg, .png or .pdf
   -h, --help           this help
   --version            the program's version
 
 Every option that takes a number may be repeated, and each value may be a
 range FROM:TO:STEP; the output has one row per combination, the first option
 varying slowest (control, intervention, difference, sd, cluster-size, icc,
-power, sig, n or clusters). Lists never use the comma, which is a decimal mark
-in many languages. Numbers are read as the window reads them: with the decimal
-mark of the user's language (on Linux from LC_ALL, LC_NUMERIC or LANG), the
-other mark being accepted once in its place.
+power, sig, n or clusters, ratio, margin, dropout, cluster-dropout,
+cluster-cv, baseline-correlation, relative-risk, odds-ratio). Lists never use
+the comma, which is a decimal mark in many languages. Numbers are read as the
+window reads them: with the decimal mark of the user's language (on Linux
+from LC_ALL, LC_NUMERIC or LANG), the other mark being accepted once in its
+place.
 
-Where the window would refuse an input, the window's message is printed on
-standard error with the option it concerns, and the exit status is 2; so is
-every other error. Without --quantiles exact and --round up, every number
-per group is the window's own.
+A solved size is never below 2 per group or 2 clusters per arm; rows say
+why in their notes, with fewer than 10 per group, fewer than 5 expected
+events in an arm, fewer than 4 clusters per arm and a power below 50 %. The
+power reached leaves out the far rejection region of a two-sided test.
+Every refusal is one line on standard error, with the option it concerns,
+and the exit status is 2; so is every other error.
 
 Examples:
   vantorel-cli binary --control 0.2 --intervention 0.3
-  vantorel-cli binary --control 0.2 --intervention 0.3 --quantiles exact --round up --explain
+  vantorel-cli binary --control 0.2 --intervention 0.3 --window --explain
   vantorel-cli continuous --difference 0.5:1:0.25 --sd 1 --power 80 --power 90 --format csv
+  vantorel-cli continuous --difference 0.5 --sd 1 --test t --dropout 15
   vantorel-cli cluster-binary --control 0.2 --intervention 0.3 --cluster-size 20 --icc 0.05
-  vantorel-cli binary --control 0.2 --intervention 0.3 --n 200
-  vantorel-cli binary --control 0.2 --n 200 --power 80 --format json
+  vantorel-cli binary --control 0.8 --intervention 0.8 --hypothesis non-inferiority --margin 0.1
+  vantorel-cli binary --control 0.2 --intervention 0.3 --n 50:500:10 --plot power.svg
 )";
 }
 

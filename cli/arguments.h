@@ -5,14 +5,13 @@
 // Every option that takes a number may be given several times, and each
 // value may be a range FROM:TO:STEP; the table has one row per combination.
 // A single value of one of the window's inputs is kept as the text typed, so
-// the Calculate command reads it by its own rule; a range is turned into one
-// text per value, written with the user's decimal mark.
+// the Calculate command's check reads it by its own rule; a range is turned
+// into one text per value, written with the user's decimal mark.
 
 #include "calc/method.h"
 
 #include <array>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -20,33 +19,61 @@
 
 namespace cli {
 
-// The window's input fields, as the command line names them.
-enum class Input { Control, Intervention, Difference, Sd, ClusterSize, Icc };
-inline constexpr std::size_t kInputCount = 6;
-
 enum class Quantiles { Table, Exact };
 enum class Rounding { Nearest, Up };
 enum class Format { Table, Csv, Json, Markdown };
 
 // What is solved for: the sample size (the window's question), the power
-// reached with --n or --clusters, or the difference that can be detected.
-enum class Solve { Size, Power, Difference };
+// reached with --n or --clusters, the difference that can be detected, or
+// the cluster size that a fixed number of clusters needs.
+enum class Solve { Size, Power, Difference, ClusterSize };
+
+enum class Test { Z, T };
+enum class Hypothesis { Superiority, NonInferiority, Equivalence };
+enum class NullVariance { Unpooled, Restricted };
+
+// The numbers of the designs beyond the window; each may be repeated and a
+// range, and varies fastest after the size, in this order.
+enum class DesignNumber {
+    Ratio,
+    Margin,
+    Dropout,
+    ClusterDropout,
+    ClusterCv,
+    BaselineCorrelation,
+    RelativeRisk,
+    OddsRatio,
+};
+inline constexpr std::size_t kDesignNumberCount = 8;
 
 struct Request {
     calc::Method method = calc::Method::BinaryOutcome;
     Solve solve = Solve::Size;
-    // Per input the texts to type into its field; empty when the option was
-    // not given (the field then stays empty).
-    std::array<std::vector<std::string>, kInputCount> inputs;
+    // Per input the texts the check reads; empty when the option was not
+    // given (the input is then empty).
+    std::array<std::vector<std::string>, calc::kInputCount> inputs;
     std::vector<double> power = {80}; // percent
     std::vector<double> sig = {5};    // percent, two-sided
     // Participants per group (plain methods) or clusters per arm (cluster
     // methods); empty unless solving for the power or the difference.
     std::vector<double> size;
-    Quantiles quantiles = Quantiles::Table;
-    Rounding rounding = Rounding::Nearest;
+    // Per DesignNumber its values; empty when not given.
+    std::array<std::vector<double>, kDesignNumberCount> design;
+    // The window's answer: its constants, its rounding and its checks.
+    bool window = false;
+    Quantiles quantiles = Quantiles::Exact;
+    Rounding rounding = Rounding::Up;
+    Test test = Test::Z;
+    int sides = 2;
+    Hypothesis hypothesis = Hypothesis::Superiority;
+    NullVariance nullVariance = NullVariance::Unpooled;
+    bool continuity = false;
     Format format = Format::Table;
     bool explain = false;
+    std::string plot; // --plot FILE; empty without
+    // The combinations of the values above, the last option varying fastest.
+    // A detectable proportion may give a row on each side of one.
+    std::size_t combinations = 1;
 };
 
 struct ShowHelp {};
@@ -68,17 +95,29 @@ Parsed ParseArguments(const std::vector<std::string_view>& args, bool Eng,
 
 // The option's name as typed, such as "--cluster-size", and the key its
 // values carry in the output, such as "cluster_size".
-std::string_view OptionName(Input input);
-std::string_view KeyName(Input input);
+std::string_view OptionName(calc::Input input);
+std::string_view KeyName(calc::Input input);
 
-// The method as the command line names it ("cluster-binary").
+// The method as the command line names it ("cluster-binary"), in the order
+// of calc::Method.
+inline constexpr std::array<std::string_view, 4> kMethodNames = {
+    "binary", "continuous", "cluster-binary", "cluster-continuous"};
 std::string_view MethodName(calc::Method method);
 
-// Whether the method takes the input.
-bool Takes(calc::Method method, Input input);
+// The option of a design number ("--ratio") and its key ("ratio").
+std::string_view OptionName(DesignNumber number);
+std::string_view KeyName(DesignNumber number);
+
+// Whether the design number was given.
+inline bool Has(const Request& request, DesignNumber number) {
+    return !request.design[static_cast<std::size_t>(number)].empty();
+}
 
 // Every option the program knows, as typed ("--control", "--help", ...).
 const std::vector<std::string_view>& OptionNames();
+
+// The options every method takes besides its inputs, as typed.
+const std::vector<std::string_view>& CommonOptionNames();
 
 // The text of --help.
 std::string_view HelpText();

@@ -1,13 +1,19 @@
 #pragma once
-// One row of the table at a time: the inputs of one combination are typed
-// into the console window and the window's Calculate command checks them.
-// A refusal ends the run with the window's message. With the table constants
-// and rounding to the nearest, the sizes are the window's own results; every
-// other answer is computed by the extras from the values the window read.
+// One row of the table at a time.
+//
+// With --window, the inputs of one combination go through the Calculate
+// command's check (calc::CheckInputs); a refusal ends the run with the
+// window's message and the option it concerns. The sizes come from
+// calc::ComputeSizes with the window's constants and rounding; the power
+// reached and the detectable difference from the extras.
+//
+// Otherwise the inputs are read as numbers and checked here, and the design
+// library (calc/design.h) answers: exact quantiles and rounding up unless
+// asked otherwise, and every design beyond the window.
 
 #include "arguments.h"
-#include "calc/calculator.h"
-#include "consolewindow.h"
+#include "calc/calculate.h"
+#include "calc/design.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,12 +24,12 @@
 namespace cli {
 
 struct Row {
-    // The inputs as the window read them; those the method does not take stay 0.
+    // The inputs as the check read them; those the method does not take stay 0.
     double control = 0;
     std::optional<double> intervention; // none when no proportion is detectable
     std::optional<double> difference;   // none when no difference is detectable
     double sd = 0;
-    std::int32_t clusterSize = 0;
+    double clusterSize = 0;
     double icc = 0;
     std::optional<double> powerPercent; // none when the power is solved for
     double sigPercent = 0;
@@ -37,11 +43,26 @@ struct Row {
     double designEffect = 1;
     std::optional<double> adjusted; // n × design effect, and rounded
     std::optional<double> adjustedRounded;
-    std::optional<double> total;
+    std::optional<double> unadjustedTotal; // participants of both groups without the design effect
     std::optional<double> clustersPerArm;
+    std::optional<double> participantsPerArm; // clusters × cluster size, rounded up
     std::optional<double> achievedPowerPercent;
-    std::string_view side;   // "lower", "upper" or "none" when solving for a proportion
-    bool fromWindow = false; // the sizes are the window's results
+    std::string_view side; // "lower", "upper" or "none" when solving for a proportion
+
+    // The designs beyond the window.
+    std::array<std::optional<double>, kDesignNumberCount> design; // the values of the row
+    std::optional<double> nFractional2; // the intervention group, with --ratio
+    std::optional<double> nPerGroup2;
+    std::optional<double> clustersPerArm2;
+    std::optional<double> participantsPerArm2;
+    std::optional<double> recruit; // per group, or participants per arm, after attrition
+    std::optional<double> recruit2;
+    std::optional<double> recruitClusters;     // clusters per arm after cluster attrition
+    std::optional<double> clusterSizeFraction; // solved for a fixed number of clusters
+    std::optional<double> relativeRisk;        // of the intervention, as given
+    std::optional<double> oddsRatio;
+    bool raised = false; // a size below 2 raised to 2
+    std::vector<std::string> notes;
 };
 
 class Evaluator {
@@ -49,17 +70,45 @@ public:
     // `request` must outlive the evaluator.
     Evaluator(const Request& request, std::int32_t languageId);
 
-    std::size_t Combinations() const { return m_combinations; }
+    std::size_t Combinations() const { return m_request.combinations; }
 
     // Appends the rows of combination `k` (one, or for a detectable
     // proportion up to two) to `rows`; or gives the message of the refusal.
-    std::optional<std::string> Evaluate(std::size_t k, std::vector<Row>& rows);
+    std::optional<std::string> Evaluate(std::size_t k, std::vector<Row>& rows) const;
 
 private:
+    // The values of one combination.
+    struct Values {
+        std::array<std::optional<std::string_view>, calc::kInputCount> texts;
+        std::optional<double> power;
+        double sig = 0;
+        double size = 0;
+        std::array<std::optional<double>, kDesignNumberCount> design;
+    };
+    Values Pick(std::size_t k) const;
+    calc::FormTexts Texts(const Values& values) const;
+    std::string Refused(const Values& values, std::string_view message,
+                        std::optional<calc::Ctl> field) const;
+    Row Checked(const Values& values, const calc::Checked& checked) const;
+    std::optional<std::string> Size(const Values& values, Row row, const calc::Inputs& inputs,
+                                    std::vector<Row>& rows) const;
+    void Power(Row row, std::vector<Row>& rows) const;
+    std::optional<std::string> Window(const Values& values, std::vector<Row>& rows) const;
+    std::optional<std::string> Planned(const Values& values, std::vector<Row>& rows) const;
+    std::optional<std::string> PlannedSize(const calc::design::Design& design,
+                                           const calc::design::Effect& effect, double clusters,
+                                           Row& row) const;
+    void RoundToNearest(const calc::design::Design& design, const calc::design::Effect& effect,
+                        calc::design::Size& size) const;
+    std::optional<std::string> PlannedPower(const calc::design::Design& design,
+                                            const calc::design::Effect& effect, double size,
+                                            Row& row) const;
+    std::optional<std::string> PlannedDifference(const calc::design::Design& design,
+                                                 const calc::design::Effect& effect, double size,
+                                                 Row row, std::vector<Row>& rows) const;
+
     const Request& m_request;
-    ConsoleWindow m_window;
-    calc::Calculator m_calculator;
-    std::size_t m_combinations = 1;
+    calc::State m_state; // the language and its decimal convention, as loaded
 };
 
 } // namespace cli

@@ -1,24 +1,27 @@
 #include "output.h"
 
 #include "calc/regional.h"
+#include "explain.h"
 #include "textutil.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdint>
+#include <optional>
 
 namespace cli {
 
+using calc::Input;
 using calc::IsBinary;
 using calc::IsCluster;
-using calc::Method;
 
 namespace {
 
 // One cell before it is written: a string, a number to write exactly (an
 // input or a whole number) or a computed number, or nothing.
 struct Value {
-    enum class Kind { Null, Text, Exact, Computed } kind = Kind::Null;
+    // Json: a text that JSON writes as it is (an array), the others as a string.
+    enum class Kind { Null, Text, Exact, Computed, Json } kind = Kind::Null;
     double number = 0;
     std::string_view text;
 };
@@ -39,298 +42,203 @@ Value Maybe(const std::optional<double>& v, bool computed) {
     return computed ? Computed(*v) : Exact(*v);
 }
 
-std::string_view QuantilesName(Quantiles q) {
-    return q == Quantiles::Exact ? "exact" : "table";
+// What a column's getter reads: the row, and its explanation where the
+// run shows it in columns.
+struct Cell {
+    const Request& request;
+    const Row& row;
+    const Explanation& explanation;
+    std::string_view notes; // joined by "; ", or for JSON as its array
+};
+
+// The aligned table and Markdown show the notes as lines under the table.
+bool Displayed(const Request& r) {
+    return r.format == Format::Table || r.format == Format::Markdown;
 }
-std::string_view RoundingName(Rounding r) {
-    return r == Rounding::Up ? "up" : "nearest";
+
+bool Always(const Request&) {
+    return true;
+}
+template <Input I> bool Has(const Request& r) {
+    return calc::Takes(r.method, I);
+}
+bool Cluster(const Request& r) {
+    return IsCluster(r.method);
+}
+bool Explained(const Request& r) {
+    return r.explain && r.format != Format::Table;
+}
+bool Solved(const Request& r) {
+    return r.solve == Solve::Difference;
+}
+bool Planned(const Request& r) {
+    return !r.window;
+}
+template <DesignNumber N> bool Given(const Request& r) {
+    return Has(r, N);
+}
+template <DesignNumber N> Value DesignValue(const Cell& c) {
+    return Maybe(c.row.design[static_cast<std::size_t>(N)], false);
+}
+bool TwoGroups(const Request& r) {
+    return Has(r, DesignNumber::Ratio);
+}
+bool Recruited(const Request& r) {
+    return Has(r, DesignNumber::Dropout) && !IsCluster(r.method);
 }
 
 } // namespace
 
-Explanation Explain(const Request& request, const Row& row, char mark) {
-    const Method method = request.method;
-    const bool binary = IsBinary(method);
-    const bool cluster = IsCluster(method);
-    auto x = [mark](double v) { return Shortest(v, mark); };    // an input, exactly
-    auto g = [mark](double v) { return Significant(v, mark); }; // a computed value
-    const std::string za = g(row.zAlpha);
-    const std::string zb = row.zBeta ? g(*row.zBeta) : std::string("-");
-    // " + zβ", or " − 2.3" for a zβ of -2.3 (a power below one half).
-    const std::string plusZb = !zb.empty() && zb[0] == '-' && zb.size() > 1
-                                   ? std::string(" − ") + zb.substr(1)
-                                   : std::string(" + ") + zb;
-    const std::string rounding =
-        request.rounding == Rounding::Up ? "rounded up" : "rounded to the nearest, half to even";
+// A column of the output: its key, whether it holds text (left-aligned in the
+// table, a string in JSON) or numbers, whether a run shows it, and its value.
+struct Column {
+    std::string_view key;
+    enum class Kind { Text, Number } kind;
+    bool (*shown)(const Request&);
+    Value (*get)(const Cell&);
+};
 
-    Explanation e;
-    const double p1 = row.control;
-    const double p2 = row.intervention.value_or(0);
-    const double pbar = (p2 + p1) / 2;
-    auto binaryTerms = [&](const std::string& zaText, const std::string& plusZbText) {
-        return std::string("[") + zaText + "·√(2·" + g(pbar) + "·" + g(1 - pbar) + ")" +
-               plusZbText + "·√(" + x(p1) + "·" + g(1 - p1) + " + " + x(p2) + "·" + g(1 - p2) +
-               ")]²";
-    };
-    const double n = row.nFractional;
+namespace {
 
-    if (cluster) {
-        e.designEffect = std::string("design effect = 1 + (m − 1)·ICC = 1 + (") +
-                         std::to_string(row.clusterSize) + " − 1)·" + x(row.icc) + " = " +
-                         g(row.designEffect);
-        if (request.solve == Solve::Size && row.adjusted) {
-            const double perGroup = row.nPerGroup.value_or(0);
-            e.designEffect += std::string("; n·design effect = ") + x(perGroup) + "·" +
-                              g(row.designEffect) + " = " + g(*row.adjusted) + " → " +
-                              x(*row.adjustedRounded) +
-                              "; clusters per group = " + x(*row.adjustedRounded) + " / " +
-                              std::to_string(row.clusterSize) + " = " +
-                              g(*row.adjustedRounded / row.clusterSize) + " → " +
-                              x(row.clustersPerArm.value_or(0)) + "; total = 2·" + x(perGroup) +
-                              " = " + x(row.total.value_or(0)) + " (" + rounding + ")";
-        } else {
-            e.designEffect += std::string("; n = clusters·m / design effect = ") +
-                              x(row.clustersPerArm.value_or(0)) + "·" +
-                              std::to_string(row.clusterSize) + " / " + g(row.designEffect) +
-                              " = " + g(n);
-        }
-    }
+using K = Column::Kind;
 
-    // The method's wording and the numbers that close every sentence.
-    const std::string level = x(row.sigPercent) + "%";
-    std::string how = request.quantiles == Quantiles::Exact
-                          ? std::string("normal approximation with exact quantiles, zα = ") + za
-                          : std::string("normal approximation, zα = ") + za;
-    if (request.solve != Solve::Power) {
-        how += std::string(", zβ = ") + zb;
-    }
-    if (request.solve == Solve::Size && request.rounding == Rounding::Up) {
-        how += ", rounded up";
-    }
-    if (cluster) {
-        how = std::string("design effect ") + g(row.designEffect) + "; " + how;
-    }
-    auto who = [&](double perGroup) {
-        if (cluster) {
-            const double clusters = row.clustersPerArm.value_or(0);
-            return x(clusters) +
-                   (clusters == 1 ? " cluster per group, of " : " clusters per group, of ") +
-                   std::to_string(row.clusterSize) + " participants on average,";
-        }
-        return x(perGroup) + (perGroup == 1 ? " participant per group" : " participants per group");
-    };
-    // The verb after who(): one participant or cluster gives, more give.
-    auto give = [&](double perGroup) {
-        const double count = cluster ? row.clustersPerArm.value_or(0) : perGroup;
-        return std::string(count == 1 ? " gives " : " give ");
-    };
-    auto what = [&](const std::optional<double>& found) {
-        std::string s =
-            binary ? std::string("a change from ") + x(p1) + " to " +
-                         (found ? (request.solve == Solve::Difference ? g(*found) : x(*found))
-                                : std::string("-"))
-                   : std::string("a difference in means of ") +
-                         (found ? (request.solve == Solve::Difference ? g(*found) : x(*found))
-                                : std::string("-")) +
-                         " (standard deviation " + x(row.sd) + ")";
-        return s;
-    };
-    const std::string tail =
-        std::string(" with a two-sided test at the ") + level + " level" +
-        (cluster ? std::string(", given an intracluster correlation of ") + x(row.icc)
-                 : std::string()) +
-        " (" + how + ").";
-    const std::string powerText = row.powerPercent ? x(*row.powerPercent) + "%" : "";
-    const std::string perGroupText = row.nPerGroup ? x(*row.nPerGroup) : g(n);
+// Every column, in the order of the output.
+const Column kColumns[] = {
+    {"method", K::Text, Always, [](const Cell& c) { return Text(MethodName(c.request.method)); }},
+    {"control", K::Number, Has<Input::Control>, [](const Cell& c) { return Exact(c.row.control); }},
+    {"intervention", K::Number, Has<Input::Intervention>,
+     [](const Cell& c) { return Maybe(c.row.intervention, Solved(c.request)); }},
+    {"difference", K::Number, Has<Input::Difference>,
+     [](const Cell& c) { return Maybe(c.row.difference, Solved(c.request)); }},
+    {"sd", K::Number, Has<Input::Sd>, [](const Cell& c) { return Exact(c.row.sd); }},
+    {"cluster_size", K::Number, Has<Input::ClusterSize>,
+     [](const Cell& c) { return Exact(c.row.clusterSize); }},
+    {"icc", K::Number, Has<Input::Icc>, [](const Cell& c) { return Exact(c.row.icc); }},
+    {"relative_risk", K::Number, Given<DesignNumber::RelativeRisk>,
+     DesignValue<DesignNumber::RelativeRisk>},
+    {"odds_ratio", K::Number, Given<DesignNumber::OddsRatio>, DesignValue<DesignNumber::OddsRatio>},
+    {"ratio", K::Number, Given<DesignNumber::Ratio>, DesignValue<DesignNumber::Ratio>},
+    {"margin", K::Number, Given<DesignNumber::Margin>, DesignValue<DesignNumber::Margin>},
+    {"baseline_correlation", K::Number, Given<DesignNumber::BaselineCorrelation>,
+     DesignValue<DesignNumber::BaselineCorrelation>},
+    {"cluster_cv", K::Number, Given<DesignNumber::ClusterCv>, DesignValue<DesignNumber::ClusterCv>},
+    {"dropout_percent", K::Number, Given<DesignNumber::Dropout>,
+     DesignValue<DesignNumber::Dropout>},
+    {"cluster_dropout_percent", K::Number, Given<DesignNumber::ClusterDropout>,
+     DesignValue<DesignNumber::ClusterDropout>},
+    {"side", K::Text, [](const Request& r) { return IsBinary(r.method) && Solved(r); },
+     [](const Cell& c) { return c.row.side.empty() ? Value() : Text(c.row.side); }},
+    {"power_percent", K::Number, Always,
+     [](const Cell& c) { return Maybe(c.row.powerPercent, false); }},
+    {"significance_percent", K::Number, Always,
+     [](const Cell& c) { return Exact(c.row.sigPercent); }},
+    {"quantiles", K::Text, Always,
+     [](const Cell& c) {
+         return Text(c.request.quantiles == Quantiles::Exact ? "exact" : "table");
+     }},
+    {"rounding", K::Text, Always,
+     [](const Cell& c) { return Text(c.request.rounding == Rounding::Up ? "up" : "nearest"); }},
+    {"test", K::Text, Planned,
+     [](const Cell& c) { return Text(c.request.test == Test::T ? "t" : "z"); }},
+    {"sides", K::Number, Planned,
+     [](const Cell& c) {
+         return Exact(c.request.hypothesis == Hypothesis::Superiority ? c.request.sides : 1);
+     }},
+    {"hypothesis", K::Text,
+     [](const Request& r) { return r.hypothesis != Hypothesis::Superiority; },
+     [](const Cell& c) {
+         return Text(c.request.hypothesis == Hypothesis::Equivalence ? "equivalence"
+                                                                     : "non-inferiority");
+     }},
+    {"z_alpha", K::Number, Always, [](const Cell& c) { return Computed(c.row.zAlpha); }},
+    {"z_beta", K::Number, Always, [](const Cell& c) { return Maybe(c.row.zBeta, true); }},
+    {"n_fractional", K::Number, Always, [](const Cell& c) { return Computed(c.row.nFractional); }},
+    {"n_per_group", K::Number, Always, [](const Cell& c) { return Maybe(c.row.nPerGroup, false); }},
+    {"n_fractional_2", K::Number, TwoGroups,
+     [](const Cell& c) { return Maybe(c.row.nFractional2, true); }},
+    {"n_per_group_2", K::Number, TwoGroups,
+     [](const Cell& c) { return Maybe(c.row.nPerGroup2, false); }},
+    {"recruit_per_group", K::Number, Recruited,
+     [](const Cell& c) { return Maybe(c.row.recruit, false); }},
+    {"recruit_per_group_2", K::Number,
+     [](const Request& r) { return Recruited(r) && TwoGroups(r); },
+     [](const Cell& c) { return Maybe(c.row.recruit2, false); }},
+    {"design_effect", K::Number, Cluster,
+     [](const Cell& c) { return Computed(c.row.designEffect); }},
+    {"cluster_size_fractional", K::Number,
+     [](const Request& r) { return r.solve == Solve::ClusterSize; },
+     [](const Cell& c) { return Maybe(c.row.clusterSizeFraction, true); }},
+    {"clusters_per_arm", K::Number, Cluster,
+     [](const Cell& c) { return Maybe(c.row.clustersPerArm, false); }},
+    {"clusters_per_arm_2", K::Number, [](const Request& r) { return Cluster(r) && TwoGroups(r); },
+     [](const Cell& c) { return Maybe(c.row.clustersPerArm2, false); }},
+    {"participants_per_arm", K::Number, Cluster,
+     [](const Cell& c) { return Maybe(c.row.participantsPerArm, false); }},
+    {"participants_per_arm_2", K::Number,
+     [](const Request& r) { return Cluster(r) && TwoGroups(r); },
+     [](const Cell& c) { return Maybe(c.row.participantsPerArm2, false); }},
+    {"unadjusted_total", K::Number, Cluster,
+     [](const Cell& c) { return Maybe(c.row.unadjustedTotal, false); }},
+    {"recruit_participants_per_arm", K::Number,
+     [](const Request& r) { return Cluster(r) && Has(r, DesignNumber::Dropout); },
+     [](const Cell& c) { return Maybe(c.row.recruit, false); }},
+    {"recruit_clusters_per_arm", K::Number,
+     [](const Request& r) { return Cluster(r) && Has(r, DesignNumber::ClusterDropout); },
+     [](const Cell& c) { return Maybe(c.row.recruitClusters, false); }},
+    {"achieved_power_percent", K::Number,
+     [](const Request& r) {
+         return r.solve == Solve::Power || (Planned(r) && r.solve != Solve::Difference);
+     },
+     [](const Cell& c) { return Maybe(c.row.achievedPowerPercent, true); }},
+    {"notes", K::Text, [](const Request& r) { return Planned(r) && !Displayed(r); },
+     [](const Cell& c) {
+         return Value{Value::Kind::Json, 0, c.notes};
+     }},
+    {"formula", K::Text, Explained, [](const Cell& c) { return Text(c.explanation.formula); }},
+    {"design_effect_formula", K::Text,
+     [](const Request& r) { return Explained(r) && IsCluster(r.method); },
+     [](const Cell& c) { return Text(c.explanation.designEffect); }},
+    {"sentence", K::Text, Explained, [](const Cell& c) { return Text(c.explanation.sentence); }},
+};
 
-    switch (request.solve) {
-    case Solve::Size:
-        if (binary) {
-            e.formula = std::string("n = ") + binaryTerms(za, plusZb) + " / (" + x(p1) + " − " +
-                        x(p2) + ")² = " + g(n) + " → " + perGroupText + " (" + rounding + ")";
-        } else {
-            e.formula = std::string("n = 2·(") + za + plusZb + ")² / (" + x(*row.difference) + "/" +
-                        x(row.sd) + ")² + " + za + "²/4 = " + g(n) + " → " + perGroupText + " (" +
-                        rounding + ")";
-        }
-        e.sentence = who(row.nPerGroup.value_or(0)) + give(row.nPerGroup.value_or(0)) + powerText +
-                     " power to detect " + what(binary ? row.intervention : row.difference) + tail;
-        break;
-    case Solve::Power: {
-        const std::string reached = TwoDecimals(row.achievedPowerPercent.value_or(0), mark);
-        if (binary) {
-            e.formula = std::string("power = Φ((|") + x(p1) + " − " + x(p2) + "|·√" + g(n) + " − " +
-                        za + "·√(2·" + g(pbar) + "·" + g(1 - pbar) + ")) / √(" + x(p1) + "·" +
-                        g(1 - p1) + " + " + x(p2) + "·" + g(1 - p2) + ")) = Φ(" + zb +
-                        ") = " + g(row.achievedPowerPercent.value_or(0)) + "%";
-        } else {
-            // Up to zα²/4 participants the formula's root has nothing under
-            // it: the power is that of the test alone.
-            e.formula = n <= row.zAlpha * row.zAlpha / 4
-                            ? std::string("power = Φ(−zα) = Φ(") + zb +
-                                  ") = " + g(row.achievedPowerPercent.value_or(0)) +
-                                  "%, as n = " + g(n) +
-                                  " does not exceed zα²/4 = " + g(row.zAlpha * row.zAlpha / 4)
-                            : std::string("power = Φ(|") + x(*row.difference) + "/" + x(row.sd) +
-                                  "|·√((" + g(n) + " − " + za + "²/4)/2) − " + za + ") = Φ(" + zb +
-                                  ") = " + g(row.achievedPowerPercent.value_or(0)) + "%";
-        }
-        e.sentence = who(n) + give(n) + reached + "% power to detect " +
-                     what(binary ? row.intervention : row.difference) + tail;
-        break;
-    }
-    case Solve::Difference: {
-        const std::optional<double> found = binary ? row.intervention : row.difference;
-        if (binary) {
-            e.formula = std::string("[") + za + "·√(2·p̄·(1 − p̄))" + plusZb + "·√(" + x(p1) + "·" +
-                        g(1 - p1) + " + p2·(1 − p2))]² / (" + x(p1) + " − p2)² = " + g(n) +
-                        " with p̄ = (" + x(p1) + " + p2)/2" +
-                        (row.side == "lower"   ? ", below "
-                         : row.side == "upper" ? ", above "
-                                               : ", on either side of ") +
-                        x(p1) + ": " + (found ? std::string("p2 = ") + g(*found) : "none");
-        } else {
-            e.formula = std::string("Δ = (") + za + plusZb + ")·" + x(row.sd) + "·√(2/(" + g(n) +
-                        " − " + za + "²/4)) = " + (found ? g(*found) : "none");
-        }
-        if (found) {
-            e.sentence = who(n) + give(n) + powerText + " power to detect " + what(found) + tail;
-        } else if (binary) {
-            e.sentence =
-                std::string("No intervention proportion between 0 and 1 can be detected from ") +
-                x(p1) + " with " + powerText + " power by " + who(n) + tail;
-        } else {
-            e.sentence =
-                std::string("No mean difference can be detected with ") + powerText + " power by " +
-                who(n) +
-                (n <= row.zAlpha * row.zAlpha / 4 ? (n == 1 ? ", which does not exceed zα²/4 = "
-                                                            : ", which do not exceed zα²/4 = ") +
-                                                        g(row.zAlpha * row.zAlpha / 4) + ","
-                                                  : std::string()) +
-                tail;
-        }
-        break;
-    }
-    }
-    return e;
-}
+} // namespace
 
 Writer::Writer(const Request& request, bool Eng, std::ostream& out)
     : m_request(request), m_mark(calc::LocalMark(Eng)), m_out(out) {
-    const Method method = request.method;
-    const bool binary = IsBinary(method);
-    const bool cluster = IsCluster(method);
-    auto add = [this](std::string_view key, bool text = false) {
-        m_columns.push_back({std::string(key), text});
-    };
-    add("method", true);
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        if (Takes(method, static_cast<Input>(i))) {
-            add(KeyName(static_cast<Input>(i)));
+    for (const Column& column : kColumns) {
+        if (column.shown(request)) {
+            m_columns.push_back(&column);
+            m_widths.push_back(column.key.size());
         }
-    }
-    if (binary && request.solve == Solve::Difference) {
-        add("side", true);
-    }
-    add("power_percent");
-    add("significance_percent");
-    add("quantiles", true);
-    add("rounding", true);
-    add("z_alpha");
-    add("z_beta");
-    add("n_fractional");
-    add("n_per_group");
-    if (cluster) {
-        add("design_effect");
-        add("total");
-        add("clusters_per_arm");
-    }
-    if (request.solve == Solve::Power) {
-        add("achieved_power_percent");
-    }
-    if (request.explain && request.format != Format::Table) {
-        add("formula", true);
-        if (cluster) {
-            add("design_effect_formula", true);
-        }
-        add("sentence", true);
-    }
-    m_widths.resize(m_columns.size());
-    for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        m_widths[i] = m_columns[i].key.size();
     }
 }
 
 std::vector<std::string> Writer::Cells(const Row& row, bool display) const {
-    const Method method = m_request.method;
-    const bool cluster = IsCluster(method);
-    std::vector<Value> values;
-    values.push_back(Text(MethodName(method)));
-    const bool solvedFor = m_request.solve == Solve::Difference;
-    for (std::size_t i = 0; i < kInputCount; ++i) {
-        const auto input = static_cast<Input>(i);
-        if (!Takes(method, input)) {
-            continue;
-        }
-        switch (input) {
-        case Input::Control:
-            values.push_back(Exact(row.control));
-            break;
-        case Input::Intervention:
-            values.push_back(Maybe(row.intervention, solvedFor));
-            break;
-        case Input::Difference:
-            values.push_back(Maybe(row.difference, solvedFor));
-            break;
-        case Input::Sd:
-            values.push_back(Exact(row.sd));
-            break;
-        case Input::ClusterSize:
-            values.push_back(Exact(row.clusterSize));
-            break;
-        case Input::Icc:
-            values.push_back(Exact(row.icc));
-            break;
+    const Explanation explanation =
+        Explained(m_request) ? Explain(m_request, row, display ? m_mark : '.') : Explanation();
+    std::string notes;
+    for (const std::string& note : row.notes) {
+        if (m_request.format == Format::Json) {
+            notes += Cat({notes.empty() ? "[\"" : ", \"", JsonEscaped(note), "\""});
+        } else {
+            notes += (notes.empty() ? "" : "; ") + note;
         }
     }
-    if (IsBinary(method) && m_request.solve == Solve::Difference) {
-        values.push_back(Text(row.side));
+    if (m_request.format == Format::Json) {
+        notes += notes.empty() ? "[]" : "]";
     }
-    values.push_back(Maybe(row.powerPercent, false));
-    values.push_back(Exact(row.sigPercent));
-    values.push_back(Text(QuantilesName(m_request.quantiles)));
-    values.push_back(Text(RoundingName(m_request.rounding)));
-    values.push_back(Computed(row.zAlpha));
-    values.push_back(Maybe(row.zBeta, true));
-    values.push_back(Computed(row.nFractional));
-    values.push_back(Maybe(row.nPerGroup, false));
-    if (cluster) {
-        values.push_back(Computed(row.designEffect));
-        values.push_back(Maybe(row.total, false));
-        values.push_back(Maybe(row.clustersPerArm, false));
-    }
-    if (m_request.solve == Solve::Power) {
-        values.push_back(Maybe(row.achievedPowerPercent, true));
-    }
-    Explanation explanation;
-    if (m_request.explain && m_request.format != Format::Table) {
-        explanation = Explain(m_request, row, display ? m_mark : '.');
-        values.push_back(Text(explanation.formula));
-        if (cluster) {
-            values.push_back(Text(explanation.designEffect));
-        }
-        values.push_back(Text(explanation.sentence));
-    }
-
+    const Cell cell{m_request, row, explanation, notes};
     const bool json = m_request.format == Format::Json;
     std::vector<std::string> cells;
-    cells.reserve(values.size());
-    for (const Value& v : values) {
+    cells.reserve(m_columns.size());
+    for (const Column* column : m_columns) {
+        const Value v = column->get(cell);
         switch (v.kind) {
         case Value::Kind::Null:
             cells.emplace_back(display ? "-" : json ? "null" : "");
             break;
         case Value::Kind::Text:
+        case Value::Kind::Json:
             cells.emplace_back(v.text);
             break;
         case Value::Kind::Exact:
@@ -360,59 +268,71 @@ void Writer::Measure(const Row& row) {
     }
 }
 
+void Writer::TableLine(const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::size_t pad = m_widths[i] - std::min(m_widths[i], cells[i].size());
+        const bool last = i + 1 == cells.size();
+        if (m_columns[i]->kind == Column::Kind::Text) {
+            m_line += cells[i];
+            if (!last) {
+                m_line.append(pad, ' ');
+            }
+        } else {
+            m_line.append(pad, ' ');
+            m_line += cells[i];
+        }
+        if (!last) {
+            m_line += "  ";
+        }
+    }
+}
+
+void Writer::CsvLine(const std::vector<std::string>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) {
+            m_line += ',';
+        }
+        const std::string& c = cells[i];
+        if (c.find_first_of(",\"\n") == std::string::npos) {
+            m_line += c;
+            continue;
+        }
+        m_line += '"';
+        for (char ch : c) {
+            if (ch == '"') {
+                m_line += '"';
+            }
+            m_line += ch;
+        }
+        m_line += '"';
+    }
+}
+
+void Writer::MarkdownLine(const std::vector<std::string>& cells) {
+    m_line += '|';
+    for (const std::string& c : cells) {
+        m_line += ' ';
+        for (char ch : c) {
+            if (ch == '|') {
+                m_line += '\\';
+            }
+            m_line += ch;
+        }
+        m_line += " |";
+    }
+}
+
 void Writer::Line(const std::vector<std::string>& cells) {
     m_line.clear();
     switch (m_request.format) {
     case Format::Table:
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const std::size_t pad = m_widths[i] - std::min(m_widths[i], cells[i].size());
-            const bool last = i + 1 == cells.size();
-            if (m_columns[i].text) {
-                m_line += cells[i];
-                if (!last) {
-                    m_line.append(pad, ' ');
-                }
-            } else {
-                m_line.append(pad, ' ');
-                m_line += cells[i];
-            }
-            if (!last) {
-                m_line += "  ";
-            }
-        }
+        TableLine(cells);
         break;
     case Format::Csv:
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0) {
-                m_line += ',';
-            }
-            const std::string& c = cells[i];
-            if (c.find_first_of(",\"\n") != std::string::npos) {
-                m_line += '"';
-                for (char ch : c) {
-                    if (ch == '"') {
-                        m_line += '"';
-                    }
-                    m_line += ch;
-                }
-                m_line += '"';
-            } else {
-                m_line += c;
-            }
-        }
+        CsvLine(cells);
         break;
     case Format::Markdown:
-        m_line += '|';
-        for (const std::string& c : cells) {
-            m_line += ' ';
-            for (char ch : c) {
-                if (ch == '|') {
-                    m_line += '\\';
-                }
-                m_line += ch;
-            }
-            m_line += " |";
-        }
+        MarkdownLine(cells);
         break;
     case Format::Json:
         break;
@@ -421,27 +341,44 @@ void Writer::Line(const std::vector<std::string>& cells) {
     m_out << m_line;
 }
 
+void Writer::JsonObject(const std::vector<std::string>& cells) {
+    m_line = m_written == 0 ? "  {" : ",\n  {";
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0) {
+            m_line += ", ";
+        }
+        m_line += '"';
+        m_line += m_columns[i]->key;
+        m_line += "\": ";
+        const bool raw = m_columns[i]->key == "notes" || cells[i] == "null";
+        if (m_columns[i]->kind == Column::Kind::Text && !raw) {
+            m_line += '"';
+            m_line += JsonEscaped(cells[i]);
+            m_line += '"';
+        } else {
+            m_line += cells[i];
+        }
+    }
+    m_line += '}';
+    m_out << m_line;
+}
+
 void Writer::Begin() {
     std::vector<std::string> header;
-    for (const Column& c : m_columns) {
-        header.push_back(c.key);
+    for (const Column* c : m_columns) {
+        header.emplace_back(c->key);
     }
-    switch (m_request.format) {
-    case Format::Json:
+    if (m_request.format == Format::Json) {
         m_out << "[\n";
-        break;
-    case Format::Markdown: {
-        Line(header);
+        return;
+    }
+    Line(header);
+    if (m_request.format == Format::Markdown) {
         std::string rule = "|";
-        for (const Column& c : m_columns) {
-            rule += c.text ? " --- |" : " ---: |";
+        for (const Column* c : m_columns) {
+            rule += c->kind == Column::Kind::Text ? " --- |" : " ---: |";
         }
         m_out << rule << '\n';
-        break;
-    }
-    default:
-        Line(header);
-        break;
     }
 }
 
@@ -449,44 +386,38 @@ void Writer::Write(const Row& row) {
     const bool display = m_request.format == Format::Table || m_request.format == Format::Markdown;
     const auto cells = Cells(row, display);
     if (m_request.format == Format::Json) {
-        m_line = m_written == 0 ? "  {" : ",\n  {";
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0) {
-                m_line += ", ";
-            }
-            m_line += '"';
-            m_line += m_columns[i].key;
-            m_line += "\": ";
-            const bool null = cells[i] == "null" && !m_columns[i].text;
-            if (m_columns[i].text && !(cells[i].empty() && m_columns[i].key == "side")) {
-                m_line += '"';
-                m_line += JsonEscaped(cells[i]);
-                m_line += '"';
-            } else if (m_columns[i].text) {
-                m_line += "null";
-            } else {
-                m_line += null ? "null" : cells[i];
-            }
-        }
-        m_line += '}';
-        m_out << m_line;
+        JsonObject(cells);
     } else {
         Line(cells);
-        if (m_request.explain && m_request.format == Format::Table) {
-            const Explanation e = Explain(m_request, row, m_mark);
-            m_out << "    " << e.formula << '\n';
-            if (!e.designEffect.empty()) {
-                m_out << "    " << e.designEffect << '\n';
-            }
-            m_out << "    " << e.sentence << '\n';
+    }
+    if (m_request.explain && m_request.format == Format::Table) {
+        const Explanation e = Explain(m_request, row, m_mark);
+        m_out << "    " << e.formula << '\n';
+        if (!e.designEffect.empty()) {
+            m_out << "    " << e.designEffect << '\n';
         }
+        m_out << "    " << e.sentence << '\n';
     }
     ++m_written;
+    if (Displayed(m_request) && !row.notes.empty()) {
+        std::string line = Cat({"row ", std::to_string(m_written), ": "});
+        for (std::size_t i = 0; i < row.notes.size(); ++i) {
+            line += Cat({i == 0 ? "" : "; ", row.notes[i]});
+        }
+        m_notes.push_back(std::move(line));
+    }
 }
 
 void Writer::End() {
     if (m_request.format == Format::Json) {
         m_out << (m_written == 0 ? "]\n" : "\n]\n");
+    }
+    // The notes of the aligned table and of Markdown, under it.
+    if (!m_notes.empty()) {
+        m_out << (m_request.format == Format::Markdown ? "\nNotes:\n\n" : "\nNotes:\n");
+        for (const std::string& note : m_notes) {
+            m_out << (m_request.format == Format::Markdown ? "- " : "  ") << note << '\n';
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The rows as a table, CSV, JSON or Markdown, and the explanation of a row.
+// The rows as a table, CSV, JSON or Markdown.
 //
 // Every row of a run has the same columns, named by the JSON keys; a value
 // that does not apply is null in JSON, empty in CSV and "-" in the table and
@@ -18,14 +18,7 @@
 
 namespace cli {
 
-struct Explanation {
-    std::string formula;
-    std::string designEffect; // cluster methods only
-    std::string sentence;
-};
-
-// The formula with the numbers put in, and a sentence a protocol can quote.
-Explanation Explain(const Request& request, const Row& row, char mark = '.');
+struct Column;
 
 class Writer {
 public:
@@ -40,20 +33,21 @@ public:
     void End();
 
 private:
-    struct Column {
-        std::string key;
-        bool text; // left-aligned in the table, a string in JSON
-    };
     std::vector<std::string> Cells(const Row& row, bool display) const;
     void Line(const std::vector<std::string>& cells);
+    void TableLine(const std::vector<std::string>& cells);
+    void CsvLine(const std::vector<std::string>& cells);
+    void MarkdownLine(const std::vector<std::string>& cells);
+    void JsonObject(const std::vector<std::string>& cells);
 
     const Request& m_request;
     char m_mark;
     std::ostream& m_out;
-    std::vector<Column> m_columns;
+    std::vector<const Column*> m_columns; // those of the run, in their order
     std::vector<std::size_t> m_widths;
     std::size_t m_written = 0;
     std::string m_line;
+    std::vector<std::string> m_notes; // for the lines under the table
 };
 
 } // namespace cli

@@ -3,6 +3,7 @@
 #include "arguments.h"
 #include "calc/regional.h"
 #include "evaluate.h"
+#include "figure.h"
 #include "output.h"
 
 #include <variant>
@@ -46,6 +47,9 @@ int Run(const std::vector<std::string_view>& args, std::int32_t languageId, std:
         return Fail(err, error->message);
     }
     const Request& request = std::get<Request>(parsed);
+    if (const auto error = CheckPlot(request)) {
+        return Fail(err, *error);
+    }
 
     // Every row is checked before the first is written, so a refusal leaves
     // nothing half-written. Tables of up to kKeptRows combinations (twice as
@@ -55,6 +59,9 @@ int Run(const std::vector<std::string_view>& args, std::int32_t languageId, std:
     Evaluator evaluator(request, languageId);
     Writer writer(request, Eng, out);
     const bool keep = evaluator.Combinations() <= kKeptRows;
+    if (!keep && !request.plot.empty()) {
+        return Fail(err, "--plot draws at most 100000 combinations");
+    }
     std::vector<Row> rows;
     std::vector<Row> kept;
     for (std::size_t k = 0; k < evaluator.Combinations(); ++k) {
@@ -67,6 +74,11 @@ int Run(const std::vector<std::string_view>& args, std::int32_t languageId, std:
         }
         if (keep) {
             kept.insert(kept.end(), rows.begin(), rows.end());
+        }
+    }
+    if (!request.plot.empty()) {
+        if (const auto error = WriteFigure(request, kept)) {
+            return Fail(err, *error);
         }
     }
     writer.Begin();

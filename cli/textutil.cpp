@@ -167,4 +167,12 @@ std::string JsonEscaped(std::string_view text) {
     return out;
 }
 
+std::string Cat(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts) {
+        text += part;
+    }
+    return text;
+}
+
 } // namespace cli

@@ -2,6 +2,7 @@
 // Small text helpers of the command line: UTF-8 checking, the two ways
 // numbers are written, and how a user's value is quoted back in a message.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,8 @@ std::string Quoted(std::string_view value);
 // `text` as the body of a JSON string (quotes, backslashes and control
 // characters escaped; the text must be UTF-8).
 std::string JsonEscaped(std::string_view text);
+
+// The parts, one after the other.
+std::string Cat(std::initializer_list<std::string_view> parts);
 
 } // namespace cli

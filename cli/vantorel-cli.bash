@@ -4,12 +4,19 @@ _vantorel_cli() {
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
     case $prev in
-        --quantiles) COMPREPLY=($(compgen -W "table exact" -- "$cur")); return ;;
-        --round) COMPREPLY=($(compgen -W "nearest up" -- "$cur")); return ;;
+        --quantiles) COMPREPLY=($(compgen -W "exact table" -- "$cur")); return ;;
+        --round) COMPREPLY=($(compgen -W "up nearest" -- "$cur")); return ;;
         --format) COMPREPLY=($(compgen -W "table csv json markdown" -- "$cur")); return ;;
+        --test) COMPREPLY=($(compgen -W "z t" -- "$cur")); return ;;
+        --sides) COMPREPLY=($(compgen -W "2 1" -- "$cur")); return ;;
+        --hypothesis) COMPREPLY=($(compgen -W "superiority non-inferiority equivalence" -- "$cur")); return ;;
+        --null-variance) COMPREPLY=($(compgen -W "unpooled restricted" -- "$cur")); return ;;
         --power) COMPREPLY=($(compgen -W "80 90 95" -- "$cur")); return ;;
         --sig) COMPREPLY=($(compgen -W "5 1" -- "$cur")); return ;;
-        --control | --intervention | --difference | --sd | --cluster-size | --icc | --n | --clusters)
+        --plot) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        --control | --intervention | --difference | --sd | --cluster-size | --icc | --n | --clusters | \
+            --margin | --ratio | --baseline-correlation | --relative-risk | --odds-ratio | --dropout | \
+            --cluster-dropout | --cluster-cv)
             return ;;
     esac
     local method="" word
@@ -22,7 +29,7 @@ _vantorel_cli() {
         COMPREPLY=($(compgen -W "binary continuous cluster-binary cluster-continuous" -- "$cur"))
         return
     fi
-    local options="--power --sig --quantiles --round --format --explain --help -h --version "
+    local options="--power --sig --quantiles --round --window --test --sides --hypothesis --margin --null-variance --ratio --continuity --baseline-correlation --relative-risk --odds-ratio --dropout --cluster-dropout --cluster-cv --plot --format --explain --help -h --version "
     case $method in
         binary) options+="--control --intervention --n " ;;
         continuous) options+="--difference --sd --n " ;;

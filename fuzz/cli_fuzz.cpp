@@ -10,8 +10,8 @@
 // check below aborts: an exit status other than 0 or 2; a refusal that is
 // not exactly one line on standard error with nothing on standard output; a
 // success that writes on standard error or writes nothing; output that is not
-// UTF-8; a number per group, total or cluster count in CSV that is not a
-// whole number; or JSON whose brackets do not balance. And for CSV tables of
+// UTF-8; a number per group, total, participant or cluster count in CSV that
+// is not a whole number; or JSON whose brackets do not balance. And for CSV tables of
 // sizes: each size is its n_fractional rounded as the row says, and with the
 // table constants and rounding to the nearest, each row's sizes are those
 // the Calculate command gives on the fake window for that row's inputs.
@@ -154,7 +154,8 @@ void CheckSizes(const std::string& csv, const std::vector<std::string>& args,
     const auto rows = CsvRows(csv);
     std::size_t checked = 0;
     for (const auto& row : rows) {
-        for (const char* key : {"n_per_group", "total", "clusters_per_arm"}) {
+        for (const char* key : {"n_per_group", "n_per_group_2", "unadjusted_total",
+                                "clusters_per_arm", "participants_per_arm"}) {
             const auto at = row.find(key);
             Require(at == row.end() || IsWhole(at->second), "sizes in CSV are whole numbers", args,
                     csv, e);
@@ -173,8 +174,8 @@ void CheckSizes(const std::string& csv, const std::vector<std::string>& args,
             continue;
         }
         const auto [num, clusters] = OnTheWindow(row);
-        const bool cluster = row.count("total") > 0;
-        Require(num == row.at(cluster ? "total" : "n_per_group"),
+        const bool cluster = row.count("unadjusted_total") > 0;
+        Require(num == row.at(cluster ? "unadjusted_total" : "n_per_group"),
                 "the size is the window's for the same inputs", args, csv, e);
         Require(!cluster || clusters == row.at("clusters_per_arm"),
                 "the clusters are the window's for the same inputs", args, csv, e);
@@ -233,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool json = o.rfind("[\n", 0) == 0;
     if (json) {
         Require(BracketsBalance(o), "JSON brackets balance", args, o, e);
-        Require(o.find("nan") == std::string::npos && o.find("inf") == std::string::npos,
+        Require(o.find(": nan") == std::string::npos && o.find(": inf") == std::string::npos &&
+                    o.find(": -inf") == std::string::npos,
                 "JSON holds no NaN or infinity", args, o, e);
     } else if (o.rfind("method,", 0) == 0) {
         CheckSizes(o, args, e);

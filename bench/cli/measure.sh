@@ -13,10 +13,15 @@ trap 'rm -rf "$work"' EXIT
 
 cases=(
     "one answer|binary --control 0.2 --intervention 0.3"
-    "one answer, cluster, exact, explained|cluster-binary --control 0.2 --intervention 0.3 --cluster-size 20 --icc 0.05 --quantiles exact --explain"
+    "one answer, the window's|binary --control 0.2 --intervention 0.3 --window"
+    "one answer, t-test, explained|continuous --difference 0.5 --sd 1 --test t --explain"
+    "one answer, cluster, explained|cluster-binary --control 0.2 --intervention 0.3 --cluster-size 20 --icc 0.05 --explain"
     "10 000 rows, aligned table|binary --control 0.01:1:0.01 --intervention 0.005:0.995:0.01"
+    "10 000 rows, the window's, table|binary --control 0.01:1:0.01 --intervention 0.005:0.995:0.01 --window"
     "10 000 rows, CSV|binary --control 0.01:1:0.01 --intervention 0.005:0.995:0.01 --format csv"
-    "10 000 rows, JSON, exact quantiles|binary --control 0.01:1:0.01 --intervention 0.005:0.995:0.01 --format json --quantiles exact"
+    "10 000 rows, JSON|binary --control 0.01:1:0.01 --intervention 0.005:0.995:0.01 --format json"
+    "10 000 rows, t-test sizes|continuous --difference 0.1:1:0.1 --sd 0.5:500:0.5 --test t --format csv"
+    "10 000 rows, t-test power|continuous --difference 0.5 --sd 1 --n 2:10001:1 --test t --format csv"
     "10 000 rows, achieved power|binary --control 0.2 --intervention 0.3 --n 1:10000:1 --format csv"
     "10 000 combinations, detectable proportion|binary --control 0.01:1:0.01 --n 10:1000:10 --power 80 --format csv"
 )

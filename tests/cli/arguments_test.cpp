@@ -2,8 +2,12 @@
 // the order of the rows and the output formats.
 
 #include "cli/arguments.h"
+#include "cli/plot.h"
 #include "cli/run.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <string>
@@ -27,7 +31,7 @@ Output RunCli(const std::vector<std::string>& args, std::int32_t language = 1033
 struct BadCase {
     const char* name;
     std::vector<std::string> args;
-    std::string message; // what the one line must hold
+    std::string message; // the whole line, without the program's name
 };
 
 std::ostream& operator<<(std::ostream& os, const BadCase& c) {
@@ -44,7 +48,7 @@ TEST_P(BadInputTest, OneLineAndStatusTwo) {
     ASSERT_FALSE(o.err.empty());
     EXPECT_EQ(o.err.rfind("vantorel-cli: ", 0), 0u) << o.err;
     EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << o.err;
-    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_EQ(o.err, "vantorel-cli: " + c.message + "\n");
 }
 
 const std::string kTwoBillion = "0:2000000:1";
@@ -52,16 +56,26 @@ const std::string kTwoBillion = "0:2000000:1";
 INSTANTIATE_TEST_SUITE_P(
     Refused, BadInputTest,
     testing::Values(
-        BadCase{"NoArguments", {}, "no method given"},
-        BadCase{"NoMethod", {"--control", "0.2"}, "no method given"},
-        BadCase{"UnknownMethod", {"binomial"}, "unknown method 'binomial'"},
-        BadCase{"TwoMethods", {"binary", "continuous"}, "unexpected argument 'continuous'"},
-        BadCase{"UnknownOption", {"binary", "--contrl", "0.2"}, "unknown option '--contrl'"},
-        BadCase{"SingleDash", {"binary", "-c", "0.2"}, "unknown option '-c'"},
+        BadCase{"NoArguments", {}, "no method given (see --help)"},
+        BadCase{"NoMethod",
+                {"--control", "0.2"},
+                "no method given: binary, continuous, cluster-binary or cluster-continuous (see "
+                "--help)"},
+        BadCase{
+            "UnknownMethod",
+            {"binomial"},
+            "unknown method 'binomial': binary, continuous, cluster-binary or cluster-continuous"},
+        BadCase{"TwoMethods",
+                {"binary", "continuous"},
+                "unexpected argument 'continuous': give one method, and options with their values"},
+        BadCase{"UnknownOption",
+                {"binary", "--contrl", "0.2"},
+                "unknown option '--contrl' (see --help)"},
+        BadCase{"SingleDash", {"binary", "-c", "0.2"}, "unknown option '-c' (see --help)"},
         BadCase{"MissingValue",
                 {"binary", "--control", "0.2", "--intervention"},
                 "option --intervention needs a value"},
-        BadCase{"FlagWithValue", {"binary", "--explain=yes"}, "--explain takes no value"},
+        BadCase{"FlagWithValue", {"binary", "--explain=yes"}, "option --explain takes no value"},
         BadCase{
             "NotTaken", {"binary", "--control", "0.2", "--sd", "1"}, "binary does not take --sd"},
         BadCase{"ClusterInputNotTaken",
@@ -70,74 +84,242 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ControlNotTaken",
                 {"cluster-continuous", "--control", "0.1"},
                 "cluster-continuous does not take --control"},
-        BadCase{"NotClusters", {"binary", "--clusters", "5"}, "takes --n"},
-        BadCase{"NotN", {"cluster-binary", "--n", "5"}, "takes --clusters"},
+        BadCase{"NotClusters",
+                {"binary", "--clusters", "5"},
+                "binary takes --n (participants per group), not --clusters"},
+        BadCase{"NotN",
+                {"cluster-binary", "--n", "5"},
+                "cluster-binary takes --clusters (clusters per arm), not --n"},
         BadCase{
             "ThreeGiven",
             {"binary", "--control", "0.2", "--intervention", "0.3", "--n", "9", "--power", "80"},
-            "leave out --intervention"},
-        BadCase{"StepZero", {"binary", "--control", "0.1:0.5:0"}, "has a step of 0"},
-        BadCase{"WrongSign", {"binary", "--control", "0.5:0.1:0.1"}, "the step has the wrong sign"},
-        BadCase{"WrongSignDown", {"binary", "--control", "0.1:0.5:-0.1"}, "wrong sign"},
-        BadCase{"RangeOfTwo", {"binary", "--control", "0.1:0.5"}, "is not a range FROM:TO:STEP"},
-        BadCase{"RangeOfFour", {"binary", "--control", "0:1:0.1:2"}, "is not a range"},
-        BadCase{"RangeNotNumbers", {"binary", "--control", "a:1:0.1"}, "'a' in the range"},
-        BadCase{"RangeNan", {"binary", "--power", "nan:1:1"}, "is not a number"},
-        BadCase{"RangeInfinite", {"binary", "--control", "0:1e999:1"}, "is not a number"},
-        BadCase{"RangeHuge", {"binary", "--control", "0:1e300:1e-300"}, "more than 1000000"},
-        BadCase{"RangeTiny", {"binary", "--control", "0:1:5e-324"}, "more than 1000000"},
+            "--n with --power solves for the intervention proportion: leave out --intervention, or "
+            "leave out --power to solve for the power"},
+        BadCase{"StepZero",
+                {"binary", "--control", "0.1:0.5:0"},
+                "--control: the range '0.1:0.5:0' has a step of 0"},
+        BadCase{"WrongSign",
+                {"binary", "--control", "0.5:0.1:0.1"},
+                "--control: the range '0.5:0.1:0.1' never reaches its end: the step has the wrong "
+                "sign"},
+        BadCase{"WrongSignDown",
+                {"binary", "--control", "0.1:0.5:-0.1"},
+                "--control: the range '0.1:0.5:-0.1' never reaches its end: the step has the wrong "
+                "sign"},
+        BadCase{"RangeOfTwo",
+                {"binary", "--control", "0.1:0.5"},
+                "--control: '0.1:0.5' is not a range FROM:TO:STEP"},
+        BadCase{"RangeOfFour",
+                {"binary", "--control", "0:1:0.1:2"},
+                "--control: '0:1:0.1:2' is not a range FROM:TO:STEP"},
+        BadCase{"RangeNotNumbers",
+                {"binary", "--control", "a:1:0.1"},
+                "--control: 'a' in the range 'a:1:0.1' is not a number"},
+        BadCase{"RangeNan",
+                {"binary", "--power", "nan:1:1"},
+                "--power: 'nan' in the range 'nan:1:1' is not a number"},
+        BadCase{"RangeInfinite",
+                {"binary", "--control", "0:1e999:1"},
+                "--control: '1e999' in the range '0:1e999:1' is not a number"},
+        BadCase{"RangeHuge",
+                {"binary", "--control", "0:1e300:1e-300"},
+                "--control: the range '0:1e300:1e-300' has more than 1000000 values"},
+        BadCase{"RangeTiny",
+                {"binary", "--control", "0:1:5e-324"},
+                "--control: the range '0:1:5e-324' has more than 1000000 values"},
         BadCase{"TooManyRows",
                 {"binary", "--control", "0:0.999:0.001", "--intervention", "0:0.999:0.001", "--sig",
                  "1", "--sig", "5"},
-                "more than 1000000 rows"},
+                "the table would have more than 1000000 rows"},
         BadCase{"TooManyRowsFromLists",
                 {"continuous", "--difference", "1:1000:1", "--sd", "1:1001:1"},
-                "more than 1000000 rows"},
+                "the table would have more than 1000000 rows"},
         BadCase{"TooManyRowsBothSides",
                 {"binary", "--control", "0:0.99999:0.00001", "--n", "1:6:1", "--power", "80"},
-                "more than 1000000 rows"},
-        BadCase{"PowerNotInTable", {"binary", "--power", "85"}, "--quantiles exact"},
+                "the table would have more than 1000000 rows"},
+        BadCase{"PowerNotInTable",
+                {"binary", "--window", "--power", "85"},
+                "--power 85: the table constants know 80, 90 and 95; --quantiles exact takes any "
+                "power"},
         BadCase{"PowerTooNearZero",
                 {"binary", "--power", "1e-300", "--quantiles", "exact"},
-                "--power 1e-300: too near 0 or 100 for its normal quantile"},
-        BadCase{"SigNotInTable", {"binary", "--sig", "2.5"}, "--quantiles exact"},
-        BadCase{"PowerNotNumber", {"binary", "--power", "high"}, "'high' is not a number"},
-        BadCase{"PowerNan", {"binary", "--power", "nan"}, "is not a number"},
+                "--power 1e-300: too near 0 or 100 for its normal quantile to be computed"},
+        BadCase{"SigNotInTable",
+                {"binary", "--window", "--sig", "2.5"},
+                "--sig 2.5: the table constants know 1 and 5; --quantiles exact takes any "
+                "significance level"},
+        BadCase{"PowerNotNumber", {"binary", "--power", "high"}, "--power: 'high' is not a number"},
+        BadCase{"PowerNan", {"binary", "--power", "nan"}, "--power: 'nan' is not a number"},
         BadCase{"PowerInfinite",
                 {"binary", "--power", "inf", "--quantiles", "exact"},
-                "is not a number"},
+                "--power: 'inf' is not a number"},
         BadCase{"PowerHundred",
                 {"binary", "--power", "100", "--quantiles", "exact"},
-                "strictly between 0 and 100"},
+                "--power 100: a power lies strictly between 0 and 100"},
         BadCase{"PowerZero",
                 {"binary", "--power", "0", "--quantiles", "exact"},
-                "strictly between 0 and 100"},
+                "--power 0: a power lies strictly between 0 and 100"},
         BadCase{"PowerAlmostHundred",
                 {"binary", "--power", "99.999999999999999999", "--quantiles", "exact"},
-                "strictly between 0 and 100"},
+                "--power 100: a power lies strictly between 0 and 100"},
         BadCase{"SigNegative",
                 {"binary", "--sig", "-5", "--quantiles", "exact"},
-                "strictly between 0 and 100"},
+                "--sig -5: a significance level lies strictly between 0 and 100"},
         BadCase{"SigTiny",
                 {"binary", "--sig", "4.9e-324", "--quantiles", "exact"},
-                "too near 0 or 100"},
-        BadCase{"NNotWhole", {"binary", "--control", "0.2", "--n", "10.5"}, "whole numbers"},
-        BadCase{"NZero", {"binary", "--control", "0.2", "--n", "0"}, "whole numbers"},
-        BadCase{"NHuge", {"binary", "--control", "0.2", "--n", "1e16"}, "whole numbers"},
-        BadCase{"BadQuantiles", {"binary", "--quantiles", "precise"}, "table or exact"},
-        BadCase{"BadRound", {"binary", "--round", "down"}, "nearest or up"},
-        BadCase{"BadFormat", {"binary", "--format", "xml"}, "table, csv, json or markdown"},
-        BadCase{"FormatTwice", {"binary", "--format", "csv", "--format", "json"}, "given twice"},
+                "--sig 5e-324: too near 0 or 100 for its normal quantile to be computed"},
+        BadCase{"NNotWhole",
+                {"binary", "--control", "0.2", "--n", "10.5"},
+                "--n takes whole numbers from 1 to 10^15, not 10.5"},
+        BadCase{"NZero",
+                {"binary", "--control", "0.2", "--n", "0"},
+                "--n takes whole numbers from 1 to 10^15, not 0"},
+        BadCase{"NHuge",
+                {"binary", "--control", "0.2", "--n", "1e16"},
+                "--n takes whole numbers from 1 to 10^15, not 1e+16"},
+        BadCase{"BadQuantiles",
+                {"binary", "--quantiles", "precise"},
+                "--quantiles is table or exact, not 'precise'"},
+        BadCase{"BadRound", {"binary", "--round", "down"}, "--round is nearest or up, not 'down'"},
+        BadCase{"BadFormat",
+                {"binary", "--format", "xml"},
+                "--format is table, csv, json or markdown, not 'xml'"},
+        BadCase{"FormatTwice",
+                {"binary", "--format", "csv", "--format", "json"},
+                "option --format is given twice"},
         BadCase{"NotUtf8", {"binary", "--control", "0.2\xff"}, "argument 3 is not valid UTF-8"},
-        BadCase{"Overlong", {"binary", "--control", "\xc0\xae"}, "not valid UTF-8"},
+        BadCase{"Overlong", {"binary", "--control", "\xc0\xae"}, "argument 3 is not valid UTF-8"},
         BadCase{"Surrogate", {"binary", "\xed\xa0\x80"}, "argument 2 is not valid UTF-8"},
         BadCase{"CutShort", {"bin\xe2\x82"}, "argument 1 is not valid UTF-8"},
         BadCase{"ControlCharactersQuoted",
-                {"binary", "--control", "\x1b[31m"},
-                "(--control \\x1b[31m)"},
-        BadCase{"LongValueCut", {"binary", "--control", std::string(5000, '9') + "x"}, "999...)"},
+                {"binary", "--window", "--control", "\x1b[31m"},
+                "Control must be numeric! (--control \\x1b[31m)"},
+        BadCase{"LongValueCut",
+                {"binary", "--window", "--control", std::string(5000, '9') + "x"},
+                "Control must be numeric! (--control 9999999999999999999999999999999999999999...)"},
+        // A valid multi-byte argument is read, and is not a number.
+        BadCase{"MultiByteNotNumber",
+                {"binary", "--control", "0.2", "--intervention", "0.3é"},
+                "--intervention: '0.3é' is not a number"},
+        BadCase{"MultiByteNotNumberWindow",
+                {"binary", "--window", "--control", "0.2", "--intervention", "0.3é"},
+                "Intervention must be a number between 0 and 1! (--intervention 0.3é)"},
+        BadCase{"SigAboveHundredExact",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--sig", "150"},
+                "--sig 150: a significance level lies strictly between 0 and 100"},
+        BadCase{"NWithPercent",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--n", "100%"},
+                "--n: '100%' is not a number"},
+        // Rounding up, the proportion is refused before any size is made.
+        BadCase{"ProportionRangeRoundingUp",
+                {"binary", "--control", "1.5", "--intervention", "0.2", "--quantiles", "table",
+                 "--round", "up"},
+                "--control 1.5: a proportion lies between 0 and 1"},
+        BadCase{"RangeRepeatsAValue",
+                {"continuous", "--difference", "1:1.0000000000000002:1e-17", "--sd", "1"},
+                "--difference: the range '1:1.0000000000000002:1e-17' repeats a value: its step "
+                "is too small to change the value written to 15 significant digits"},
+        BadCase{"RangeRepeatsAValueAtFifteenDigits",
+                {"continuous", "--difference", "1:1.00000000000002:1e-15", "--sd", "1"},
+                "--difference: the range '1:1.00000000000002:1e-15' repeats a value: its step "
+                "is too small to change the value written to 15 significant digits"},
+        BadCase{"SdNegative",
+                {"continuous", "--difference", "0.5", "--sd", "-1"},
+                "--sd -1: the common within-group standard deviation must be above 0"},
+        BadCase{"SdZero",
+                {"continuous", "--difference", "0.5", "--sd", "0"},
+                "--sd 0: the common within-group standard deviation must be above 0"},
+        BadCase{"PowerNeedsNoOne",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--power", "1"},
+                "--power 1: the significance level alone reaches this power, so the size would "
+                "be 0"},
+        BadCase{"WindowHasNoRatio",
+                {"binary", "--window", "--control", "0.2", "--intervention", "0.3", "--ratio", "2"},
+                "--window gives the window's answer, which has no --ratio"},
+        BadCase{"WindowHasNoTTest",
+                {"continuous", "--window", "--difference", "1", "--sd", "1", "--test", "t"},
+                "--window gives the window's answer, which has no --test t"},
+        BadCase{"WindowHasNoDetectableDifference",
+                {"binary", "--window", "--control", "0.2", "--n", "200", "--power", "80"},
+                "--window gives the window's answer, which has no detectable difference: leave "
+                "out --window"},
+        BadCase{"PlannedSizeTooLarge",
+                {"continuous", "--difference", "0.506", "--sd", "993999920"},
+                "the sample size is too large to calculate: 10^15 or more"},
+        BadCase{"FixedClustersWithARatio",
+                {"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--icc", "0.05",
+                 "--clusters", "20", "--power", "80", "--ratio", "2"},
+                "--clusters with --power solves for the cluster size of equal arms: leave out "
+                "--ratio"},
+        BadCase{"WindowHasNoQuantiles",
+                {"binary", "--window", "--quantiles", "exact"},
+                "--window gives the window's answer, which has no --quantiles"},
+        BadCase{"TTestOfProportions",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--test", "t"},
+                "binary does not take --test t: the t-test compares means"},
+        BadCase{"MarginWithoutHypothesis",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--margin", "0.1"},
+                "--margin is for --hypothesis non-inferiority or equivalence"},
+        BadCase{"HypothesisWithoutMargin",
+                {"binary", "--control", "0.2", "--hypothesis", "equivalence"},
+                "--hypothesis non-inferiority and equivalence need --margin"},
+        BadCase{"RelativeRiskOfMeans",
+                {"continuous", "--difference", "1", "--sd", "1", "--relative-risk", "2"},
+                "continuous does not take --relative-risk"},
+        BadCase{"TwoEffects",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--relative-risk", "2"},
+                "give one of --intervention, --relative-risk and --odds-ratio"},
+        BadCase{"RelativeRiskBeyondOne",
+                {"binary", "--control", "0.5", "--relative-risk", "3"},
+                "--relative-risk 3: gives no intervention proportion between 0 and 1"},
+        BadCase{"EqualProportions",
+                {"binary", "--control", "0.2", "--intervention", "0.2"},
+                "the two proportions are equal: a superiority test needs a difference"},
+        BadCase{"NoMeanDifference",
+                {"continuous", "--difference", "0", "--sd", "1"},
+                "the mean difference is 0: a superiority test needs a difference"},
+        BadCase{"TooFewClusters",
+                {"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--icc", "0.05",
+                 "--clusters", "5", "--power", "80"},
+                "--clusters 5: too few clusters for this power at any cluster size; the fewest "
+                "are 15 per arm"},
+        BadCase{"ClusterSizeBelowOne",
+                {"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--icc", "0.05",
+                 "--cluster-size", "0.5"},
+                "--cluster-size 0.5: a cluster has at least 1 participant on average"},
+        BadCase{"OneSidedTable",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--sides", "1",
+                 "--quantiles", "table"},
+                "the table constants are two-sided: one-sided tests take --quantiles exact"},
+        BadCase{"NoIntervention",
+                {"binary", "--control", "0.2"},
+                "binary needs --intervention, --relative-risk or --odds-ratio"},
+        BadCase{"NoDifference",
+                {"continuous", "--sd", "1"},
+                "continuous needs --difference, the target difference in means"},
+        BadCase{"PlotWithNothingVarying",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--plot", "x.svg"},
+                "--plot draws one option on the x-axis and one curve per value of a second: 0 "
+                "options vary"},
+        BadCase{
+            "PlotOfADifference",
+            {"binary", "--control", "0.2", "--n", "10:20:10", "--power", "80", "--plot", "x.svg"},
+            "--plot draws the size or the power, not a detectable difference"},
+        BadCase{"ContinuityOfMeans",
+                {"continuous", "--difference", "1", "--sd", "1", "--continuity"},
+                "--continuity corrects the superiority test of two proportions"},
+        BadCase{"OneSidedWrongDirection",
+                {"binary", "--control", "0.3", "--intervention", "0.2", "--sides", "1"},
+                "the effect expected is in the direction a one-sided test cannot show: it shows "
+                "the intervention higher than the control"},
+        BadCase{"DropoutAll",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--dropout", "100"},
+                "--dropout 100: a dropout lies from 0 up to, not including, 100"},
+        BadCase{"RatioZero",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--ratio", "0"},
+                "--ratio 0: an allocation ratio is above 0"},
         BadCase{"SomeRowRefused",
-                {"binary", "--control", "0.1:0.5:0.1", "--intervention", "0.3"},
+                {"binary", "--window", "--control", "0.1:0.5:0.1", "--intervention", "0.3"},
                 "The difference between the 2 proportions cannot be zero! (--control 0.3)"}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -231,9 +413,9 @@ TEST(Rows, RepeatedValuesRepeatRowsAndTheCapIsExact) {
 }
 
 TEST(Formats, TableJsonCsvMarkdown) {
-    const std::vector<std::string> base = {
-        "cluster-binary", "--control", "0.2", "--intervention", "0.3", "--cluster-size", "20",
-        "--icc",          "0.05"};
+    const std::vector<std::string> base = {"cluster-binary", "--window", "--control",      "0.2",
+                                           "--intervention", "0.3",      "--cluster-size", "20",
+                                           "--icc",          "0.05"};
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> args = base;
         args.insert(args.end(), extra.begin(), extra.end());
@@ -243,22 +425,24 @@ TEST(Formats, TableJsonCsvMarkdown) {
     EXPECT_EQ(table.out,
               "method          control  intervention  cluster_size   icc  power_percent  "
               "significance_percent  quantiles  rounding  z_alpha  z_beta  n_fractional  "
-              "n_per_group  design_effect  total  clusters_per_arm\n"
+              "n_per_group  design_effect  clusters_per_arm  participants_per_arm  "
+              "unadjusted_total\n"
               "cluster-binary      0.2           0.3            20  0.05             80       "
               "              5  table      nearest      1.96    0.84       292.821          293 "
-              "          1.95    586                29\n");
+              "          1.95                29                   580               586\n");
     const Output json = with({"--format", "json"});
     EXPECT_EQ(json.out,
               "[\n  {\"method\": \"cluster-binary\", \"control\": 0.2, \"intervention\": 0.3, "
               "\"cluster_size\": 20, \"icc\": 0.05, \"power_percent\": 80, "
               "\"significance_percent\": 5, \"quantiles\": \"table\", \"rounding\": \"nearest\", "
               "\"z_alpha\": 1.96, \"z_beta\": 0.84, \"n_fractional\": 292.8212375527851, "
-              "\"n_per_group\": 293, \"design_effect\": 1.9500000000000002, \"total\": 586, "
-              "\"clusters_per_arm\": 29}\n]\n");
+              "\"n_per_group\": 293, \"design_effect\": 1.9500000000000002, "
+              "\"clusters_per_arm\": 29, \"participants_per_arm\": 580, \"unadjusted_total\": "
+              "586}\n]\n");
     const Output csv = with({"--format", "csv"});
     EXPECT_EQ(DataLines(csv.out)[0],
               "cluster-binary,0.2,0.3,20,0.05,80,5,table,nearest,1.96,0.84,292.8212375527851,"
-              "293,1.9500000000000002,586,29");
+              "293,1.9500000000000002,29,580,586");
     const Output markdown = with({"--format", "markdown"});
     EXPECT_EQ(markdown.out.substr(0, 19), "| method | control ");
     EXPECT_NE(markdown.out.find("\n| --- | ---: |"), std::string::npos);
@@ -267,19 +451,21 @@ TEST(Formats, TableJsonCsvMarkdown) {
 
 TEST(Formats, WholeNumbersInPlainDigits) {
     // 500000 is shorter as 5e+05, but a size is written in digits.
-    const Output o =
-        RunCli({"continuous", "--difference", "0.56", "--sd", "99.99992", "--format", "csv"});
+    const Output o = RunCli(
+        {"continuous", "--window", "--difference", "0.56", "--sd", "99.99992", "--format", "csv"});
     EXPECT_EQ(DataLines(o.out)[0].substr(DataLines(o.out)[0].rfind(',')), ",500000");
-    const Output table = RunCli({"continuous", "--difference", "0.56", "--sd", "99.99992"});
+    const Output table =
+        RunCli({"continuous", "--window", "--difference", "0.56", "--sd", "99.99992"});
     EXPECT_NE(table.out.find("  500000       500000\n"), std::string::npos) << table.out;
 }
 
 TEST(Explain, SentenceAndFormula) {
-    const Output o = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--explain"});
+    const Output o =
+        RunCli({"binary", "--window", "--control", "0.2", "--intervention", "0.3", "--explain"});
     ASSERT_EQ(o.status, 0);
-    EXPECT_NE(o.out.find("    293 participants per group give 80% power to detect a change from "
-                         "0.2 to 0.3 with a two-sided test at the 5% level (normal "
-                         "approximation, zα = 1.96, zβ = 0.84).\n"),
+    EXPECT_NE(o.out.find("    293 participants per group give 79.98% power, below the target of "
+                         "80%, to detect a change from 0.2 to 0.3 with a two-sided test at the 5% "
+                         "level (normal approximation, zα = 1.96, zβ = 0.84).\n"),
               std::string::npos)
         << o.out;
     EXPECT_NE(o.out.find("    n = [1.96·√(2·0.25·0.75) + 0.84·√(0.2·0.8 + 0.3·0.7)]² / (0.2 − "
@@ -289,14 +475,14 @@ TEST(Explain, SentenceAndFormula) {
     // In CSV and JSON the explanation is a column; CSV quotes it, Markdown
     // escapes the bars of |p1 − p2|.
     const Output json =
-        RunCli({"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--cluster-size",
-                "20", "--icc", "0.05", "--explain", "--format", "json"});
+        RunCli({"cluster-binary", "--window", "--control", "0.2", "--intervention", "0.3",
+                "--cluster-size", "20", "--icc", "0.05", "--explain", "--format", "json"});
     EXPECT_NE(json.out.find("\"design_effect_formula\": \"design effect = 1 + (m − 1)·ICC = 1 + "
                             "(20 − 1)·0.05 = 1.95;"),
               std::string::npos)
         << json.out;
-    const Output md = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--n", "200",
-                              "--explain", "--format", "markdown"});
+    const Output md = RunCli({"binary", "--window", "--control", "0.2", "--intervention", "0.3",
+                              "--n", "200", "--explain", "--format", "markdown"});
     EXPECT_NE(md.out.find("Φ((\\|0.2 − 0.3\\|·√200"), std::string::npos) << md.out;
 }
 
@@ -305,17 +491,21 @@ TEST(Explain, NegativeZBetaAndNoDifference) {
     const Output low = RunCli({"continuous", "--difference", "1", "--sd", "1", "--power", "40",
                                "--quantiles", "exact", "--explain"});
     ASSERT_EQ(low.status, 0) << low.err;
-    EXPECT_NE(low.out.find("n = 2·(1.95996 − 0.253347)²"), std::string::npos) << low.out;
-    EXPECT_EQ(low.out.find("+ -"), std::string::npos) << low.out;
-    const Output none =
-        RunCli({"continuous", "--sd", "1", "--n", "1", "--power", "80", "--sig", "1", "--explain"});
-    ASSERT_EQ(none.status, 0) << none.err;
-    EXPECT_NE(none.out.find("which does not exceed zα²/4 = 1.6641, with a two-sided test"),
+    EXPECT_NE(low.out.find("(zα + zβ)²/(Δ/σ)² + zα²/(2(1 + r)) = (1 + 1/1)·(1.95996 − 0.253347)²"),
               std::string::npos)
+        << low.out;
+    EXPECT_EQ(low.out.find("+ -"), std::string::npos) << low.out;
+    const Output none = RunCli({"continuous", "--quantiles", "table", "--sd", "1", "--n", "1",
+                                "--power", "80", "--sig", "1", "--explain"});
+    ASSERT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(
+        none.out.find("    No mean difference can be detected with 80% power by 1 participant "
+                      "per group with a two-sided test at the 1% level"),
+        std::string::npos)
         << none.out;
     // So few that only the test's own level is left: no root of a negative.
-    const Output tiny = RunCli(
-        {"continuous", "--difference", "1", "--sd", "1", "--n", "1", "--sig", "1", "--explain"});
+    const Output tiny = RunCli({"continuous", "--window", "--difference", "1", "--sd", "1", "--n",
+                                "1", "--sig", "1", "--explain"});
     ASSERT_EQ(tiny.status, 0) << tiny.err;
     EXPECT_NE(tiny.out.find("power = Φ(−zα) = Φ(-2.58) = 0.494002%, as n = 1 does not exceed "
                             "zα²/4 = 1.6641"),
@@ -345,12 +535,475 @@ TEST(Output, AWriteThatFailsIsReported) {
 }
 
 TEST(Values, EqualsFormAndNegativeValues) {
-    const Output o = RunCli({"continuous", "--difference=-1", "--sd", "-2.1", "--format=csv"});
+    const Output o =
+        RunCli({"continuous", "--window", "--difference=-1", "--sd", "-2.1", "--format=csv"});
     ASSERT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(DataLines(o.out)[0].substr(0, 18), "continuous,-1,-2.1");
     const Output percent = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--power",
                                    "90%", "--sig", "1%", "--format", "csv"});
-    EXPECT_NE(percent.out.find(",556\n"), std::string::npos) << percent.out;
+    EXPECT_NE(percent.out.find(",556,"), std::string::npos) << percent.out;
+}
+
+// The whole explanation of the first row: its formula, the design effect of
+// a cluster design, and its sentence, line for line.
+struct ExplainCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+};
+
+std::ostream& operator<<(std::ostream& os, const ExplainCase& c) {
+    return os << c.name;
+}
+
+class WholeExplanation : public testing::TestWithParam<ExplainCase> {};
+
+TEST_P(WholeExplanation, LineForLine) {
+    const ExplainCase& c = GetParam();
+    std::vector<std::string> args = c.args;
+    args.push_back("--explain");
+    const Output o = RunCli(args);
+    ASSERT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> lines;
+    std::istringstream s(o.out);
+    for (std::string line; std::getline(s, line);) {
+        if (line.rfind("    ", 0) == 0) {
+            lines.push_back(line.substr(4));
+        }
+    }
+    EXPECT_EQ(lines, c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Explained, WholeExplanation,
+    testing::Values(
+        ExplainCase{"WindowSizeBinary",
+                    {"binary", "--window", "--control", "0.2", "--intervention", "0.3"},
+                    {"n = [1.96·√(2·0.25·0.75) + 0.84·√(0.2·0.8 + 0.3·0.7)]² / (0.2 − 0.3)² = "
+                     "292.821 → 293 (rounded to the nearest, half to even)",
+                     "293 participants per group give 79.98% power, below the target of 80%, to "
+                     "detect a change from 0.2 to 0.3 with a two-sided test at the 5% level "
+                     "(normal approximation, zα = 1.96, zβ = 0.84)."}},
+        ExplainCase{"WindowSizeMeans",
+                    {"continuous", "--window", "--difference", "0.5", "--sd", "1", "--power", "90",
+                     "--sig", "1"},
+                    {"n = 2·(2.58 + 1.28)² / (0.5/1)² + 2.58²/4 = 120.861 → 121 (rounded to the "
+                     "nearest, half to even)",
+                     "121 participants per group give 90.01% power (target 90%) to detect a "
+                     "difference in means of 0.5 (standard deviation 1) with a two-sided test at "
+                     "the 1% level (normal approximation, zα = 2.58, zβ = 1.28)."}},
+        ExplainCase{"WindowSizeClusters",
+                    {"cluster-binary", "--window", "--control", "0.2", "--intervention", "0.3",
+                     "--cluster-size", "20", "--icc", "0.05"},
+                    {"n = [1.96·√(2·0.25·0.75) + 0.84·√(0.2·0.8 + 0.3·0.7)]² / (0.2 − 0.3)² = "
+                     "292.821 → 293 (rounded to the nearest, half to even)",
+                     "design effect = 1 + (m − 1)·ICC = 1 + (20 − 1)·0.05 = 1.95; n·design effect "
+                     "= 293·1.95 = 571.35 → 571; clusters per group = 571 / 20 = 28.55 → 29; total "
+                     "= 2·293 = 586 (rounded to the nearest, half to even)",
+                     "29 clusters per group, of 20 participants on average, give 80.57% power "
+                     "(target 80%) to detect a change from 0.2 to 0.3 with a two-sided test at the "
+                     "5% level, given an intracluster correlation of 0.05 (design effect 1.95; "
+                     "normal approximation, zα = 1.96, zβ = 0.84)."}},
+        ExplainCase{
+            "WindowPowerBinary",
+            {"binary", "--window", "--control", "0.2", "--intervention", "0.3", "--n", "200"},
+            {"power = Φ((|0.2 − 0.3|·√200 − 1.96·√(2·0.25·0.75)) / √(0.2·0.8 + 0.3·0.7)) = "
+             "Φ(0.351754) = 63.7489%",
+             "200 participants per group give 63.75% power to detect a change from 0.2 to 0.3 with "
+             "a two-sided test at the 5% level (normal approximation, zα = 1.96)."}},
+        ExplainCase{"WindowPowerMeans",
+                    {"continuous", "--window", "--difference", "0.5", "--sd", "1", "--n", "64"},
+                    {"power = Φ(|0.5/1|·√((64 − 1.96²/4)/2) − 1.96) = Φ(0.847125) = 80.1537%",
+                     "64 participants per group give 80.15% power to detect a difference in means "
+                     "of 0.5 (standard deviation 1) with a two-sided test at the 5% level (normal "
+                     "approximation, zα = 1.96)."}},
+        ExplainCase{
+            "WindowPowerTooFew",
+            {"continuous", "--window", "--difference", "1", "--sd", "1", "--n", "1", "--sig", "1"},
+            {"power = Φ(−zα) = Φ(-2.58) = 0.494002%, as n = 1 does not exceed zα²/4 = 1.6641",
+             "1 participant per group gives 0.49% power to detect a difference in means of 1 "
+             "(standard deviation 1) with a two-sided test at the 1% level (normal approximation, "
+             "zα = 2.58)."}},
+        ExplainCase{"WindowPowerClusters",
+                    {"cluster-continuous", "--window", "--difference", "0.5", "--sd", "1",
+                     "--cluster-size", "20", "--icc", "0.05", "--clusters", "4"},
+                    {"power = Φ(|0.5/1|·√((41.0256 − 1.96²/4)/2) − 1.96) = Φ(0.277891) = 60.9452%",
+                     "design effect = 1 + (m − 1)·ICC = 1 + (20 − 1)·0.05 = 1.95; n = clusters·m / "
+                     "design effect = 4·20 / 1.95 = 41.0256",
+                     "4 clusters per group, of 20 participants on average, give 60.95% power to "
+                     "detect a difference in means of 0.5 (standard deviation 1) with a two-sided "
+                     "test at the 5% level, given an intracluster correlation of 0.05 (design "
+                     "effect 1.95; normal approximation, zα = 1.96)."}},
+        ExplainCase{
+            "TableDifferenceBinary",
+            {"binary", "--quantiles", "table", "--control", "0.2", "--n", "200", "--power", "80"},
+            {"the intervention proportion below the control proportion whose size by the formula "
+             "is n₁ = 200: 0.100226",
+             "200 participants per group give 80% power to detect a change from 0.2 to 0.100226 "
+             "with a two-sided test at the 5% level (normal approximation, the window's "
+             "two-decimal constants, zα = 1.96, zβ = 0.84; the power leaves out the far rejection "
+             "region).",
+             "the intervention proportion above the control proportion whose size by the formula "
+             "is n₁ = 200: 0.322735",
+             "200 participants per group give 80% power to detect a change from 0.2 to 0.322735 "
+             "with a two-sided test at the 5% level (normal approximation, the window's "
+             "two-decimal constants, zα = 1.96, zβ = 0.84; the power leaves out the far rejection "
+             "region)."}},
+        ExplainCase{
+            "TableDifferenceMeans",
+            {"continuous", "--quantiles", "table", "--sd", "1", "--n", "64", "--power", "90"},
+            {"the mean difference whose size by the formula is n₁ = 64: 0.577379",
+             "64 participants per group give 90% power to detect a difference in means of 0.577379 "
+             "(common within-group standard deviation 1) with a two-sided test at the 5% level "
+             "(normal approximation with the zα²/4 correction for the t-test, the window's "
+             "two-decimal constants, zα = 1.96, zβ = 1.28; the power leaves out the far rejection "
+             "region)."}},
+        ExplainCase{"TableDifferenceNone",
+                    {"continuous", "--quantiles", "table", "--sd", "1", "--n", "1", "--power", "80",
+                     "--sig", "1"},
+                    {"the mean difference whose size by the formula is n₁ = 1: none",
+                     "No mean difference can be detected with 80% power by 1 participant per group "
+                     "with a two-sided test at the 1% level (normal approximation with the zα²/4 "
+                     "correction for the t-test, the window's two-decimal constants, zα = 2.58, zβ "
+                     "= 0.84; the power leaves out the far rejection region)."}},
+        ExplainCase{"ProportionNone",
+                    {"binary", "--control", "0.5", "--n", "2", "--power", "95"},
+                    {"the intervention proportion on either side of the control proportion whose "
+                     "size by the formula is n₁ = 2: none",
+                     "No intervention proportion between 0 and 1 can be detected from 0.5 with 95% "
+                     "power by 2 participants per group with a two-sided test at the 5% level "
+                     "(normal approximation, exact quantiles, zα = 1.95996, zβ = 1.64485; the "
+                     "power leaves out the far rejection region)."}},
+        ExplainCase{
+            "SizeBinary",
+            {"binary", "--control", "0.2", "--intervention", "0.3"},
+            {"n₁ = [zα·√((1 + 1/r)·p̄·(1 − p̄)) + zβ·√(p₁(1 − p₁) + p₂(1 − p₂)/r)]² / (p₁ − p₂)², p̄ "
+             "= (p₁ + r·p₂)/(1 + r) = [1.95996·√((1 + 1/1)·0.25·0.75) + 0.841621·√(0.2·0.8 + "
+             "0.3·0.7/1)]² / (0.2 − 0.3)² = 293.151 → 294 (rounded up)",
+             "294 participants per group give 80.11% power (target 80%) to detect a change from "
+             "0.2 to 0.3 with a two-sided test at the 5% level (normal approximation, exact "
+             "quantiles, zα = 1.95996, zβ = 0.841621, rounded up; the power leaves out the far "
+             "rejection region)."}},
+        ExplainCase{
+            "SizeRatio",
+            {"binary", "--control", "0.2", "--intervention", "0.3", "--ratio", "2", "--dropout",
+             "15"},
+            {"n₁ = [zα·√((1 + 1/r)·p̄·(1 − p̄)) + zβ·√(p₁(1 − p₁) + p₂(1 − p₂)/r)]² / (p₁ − p₂)², p̄ "
+             "= (p₁ + r·p₂)/(1 + r) = [1.95996·√((1 + 1/2)·0.266667·0.733333) + 0.841621·√(0.2·0.8 "
+             "+ 0.3·0.7/2)]² / (0.2 − 0.3)² = 223.435 → 224 (rounded up); n₂ = r·n₁ = 446.869 → "
+             "447; to recruit ⌈n/(1 − d)⌉ = ⌈224/0.85⌉ = 264 and 526",
+             "224 participants in the control group and 447 in the intervention group give 80.07% "
+             "power (target 80%) to detect a change from 0.2 to 0.3 with a two-sided test at the "
+             "5% level (normal approximation, exact quantiles, zα = 1.95996, zβ = 0.841621, "
+             "rounded up; the power leaves out the far rejection region)."}},
+        ExplainCase{"SizeContinuity",
+                    {"binary", "--control", "0.2", "--intervention", "0.3", "--continuity"},
+                    {"n₁ = [zα·√((1 + 1/r)·p̄·(1 − p̄)) + zβ·√(p₁(1 − p₁) + p₂(1 − p₂)/r)]² / (p₁ − "
+                     "p₂)², p̄ = (p₁ + r·p₂)/(1 + r) = [1.95996·√((1 + 1/1)·0.25·0.75) + "
+                     "0.841621·√(0.2·0.8 + 0.3·0.7/1)]² / (0.2 − 0.3)²; continuity correction "
+                     "(Fleiss 1981; Fleiss, Tytun & Ury 1980): n_cc = (n/4)·[1 + √(1 + 2(r + "
+                     "1)/(n·r·|p₁ − p₂|))]² = 312.832 → 313 (rounded up)",
+                     "313 participants per group give 80.02% power (target 80%) to detect a change "
+                     "from 0.2 to 0.3 with a two-sided test at the 5% level (normal approximation "
+                     "with the continuity correction, exact quantiles, zα = 1.95996, zβ = "
+                     "0.841621, rounded up; the power leaves out the far rejection region)."}},
+        ExplainCase{
+            "NonInferiorityBinary",
+            {"binary", "--control", "0.8", "--intervention", "0.8", "--hypothesis",
+             "non-inferiority", "--margin", "0.1", "--sig", "2.5", "--power", "90"},
+            {"n₁ = (zα + zβ)²·(p₁(1 − p₁) + p₂(1 − p₂)/r) / (p₂ − p₁ + margin)² = (1.95996 + "
+             "1.28155)²·(0.8·0.2 + 0.8·0.2/1) / (0.8 − 0.8 + 0.1)² = 336.238 → 337 (rounded up)",
+             "337 participants per group give 90.06% power (target 90%) to show non-inferiority "
+             "within a margin of 0.1 when the truth is a change from 0.8 to 0.8 with a one-sided "
+             "test at the 2.5% level (normal approximation, exact quantiles, zα = 1.95996, zβ = "
+             "1.28155, rounded up)."}},
+        ExplainCase{"NonInferiorityRestricted",
+                    {"binary", "--control", "0.8", "--intervention", "0.8", "--hypothesis",
+                     "non-inferiority", "--margin", "0.1", "--null-variance", "restricted"},
+                    {"n₁ = (zα + zβ)²·(p₁(1 − p₁) + p₂(1 − p₂)/r) / (p₂ − p₁ + margin)² = (1.64485 "
+                     "+ 0.841621)²·(0.8·0.2 + 0.8·0.2/1) / (0.8 − 0.8 + 0.1)² (zα's variance at "
+                     "Farrington–Manning's restricted proportions) = 200.116 → 201 (rounded up)",
+                     "201 participants per group give 80.15% power (target 80%) to show "
+                     "non-inferiority within a margin of 0.1 when the truth is a change from 0.8 "
+                     "to 0.8 with a one-sided test at the 5% level (normal approximation, exact "
+                     "quantiles, zα = 1.64485, zβ = 0.841621, rounded up)."}},
+        ExplainCase{"EquivalenceBinary",
+                    {"binary", "--control", "0.5", "--intervention", "0.5", "--hypothesis",
+                     "equivalence", "--margin", "0.1"},
+                    {"two one-sided tests at α each (Schuirmann 1987): the smallest n₁ at which "
+                     "both reject with power 80%, each n₁ ≈ (zα + zβ)²·(p₁(1 − p₁) + p₂(1 − p₂)/r) "
+                     "/ (margin − |p₂ − p₁|)² (zα = 1.64485, margin = 0.1, variances 0.5·0.5 + "
+                     "0.5·0.5/1) = 428.192 → 429 (rounded up)",
+                     "429 participants per group give 80.10% power (target 80%) to show "
+                     "equivalence within a margin of 0.1 when the truth is a change from 0.5 to "
+                     "0.5 with two one-sided tests at the 5% level each (normal approximation, "
+                     "exact quantiles, zα = 1.64485, zβ = 0.841621, rounded up)."}},
+        ExplainCase{
+            "SizeMeansOneSided",
+            {"continuous", "--difference", "0.5", "--sd", "1", "--sides", "1"},
+            {"n₁ = (1 + 1/r)·(zα + zβ)²/(Δ/σ)² + zα²/(2(1 + r)) = (1 + 1/1)·(1.64485 + "
+             "0.841621)²/(0.5/1)² + 1.64485²/(2·(1 + 1)) = 50.1368 → 51 (rounded up)",
+             "51 participants per group give 80.60% power (target 80%) to detect a difference in "
+             "means of 0.5 (common within-group standard deviation 1) with a one-sided test at the "
+             "5% level (normal approximation with the zα²/4 correction for the t-test, exact "
+             "quantiles, zα = 1.64485, zβ = 0.841621, rounded up)."}},
+        ExplainCase{
+            "SizeMeansRatio",
+            {"continuous", "--difference", "0.5", "--sd", "1", "--ratio", "2"},
+            {"n₁ = (1 + 1/r)·(zα + zβ)²/(Δ/σ)² + zα²/(2(1 + r)) = (1 + 1/2)·(1.95996 + "
+             "0.841621)²/(0.5/1)² + 1.95996²/(2·(1 + 2)) = 47.7335 → 48 (rounded up); n₂ = r·n₁ = "
+             "95.467 → 96",
+             "48 participants in the control group and 96 in the intervention group give 80.22% "
+             "power (target 80%) to detect a difference in means of 0.5 (common within-group "
+             "standard deviation 1) with a two-sided test at the 5% level (normal approximation "
+             "with the zα²/(2(1 + r)) correction for the t-test, exact quantiles, zα = 1.95996, zβ "
+             "= 0.841621, rounded up; the power leaves out the far rejection region)."}},
+        ExplainCase{
+            "NonInferiorityMeans",
+            {"continuous", "--difference", "0", "--sd", "1", "--hypothesis", "non-inferiority",
+             "--margin", "0.5", "--sig", "2.5", "--power", "90"},
+            {"n₁ = (1 + 1/r)·(zα + zβ)²/((Δ + margin)/σ)² + zα²/(2(1 + r)) = (1 + 1/1)·(1.95996 + "
+             "1.28155)²/((0 + 0.5)/1)² + 1.95996²/(2·(1 + 1)) = 85.0197 → 86 (rounded up)",
+             "86 participants per group give 90.33% power (target 90%) to show non-inferiority "
+             "within a margin of 0.5 when the truth is a difference in means of 0 (common "
+             "within-group standard deviation 1) with a one-sided test at the 2.5% level (normal "
+             "approximation with the zα²/4 correction for the t-test, exact quantiles, zα = "
+             "1.95996, zβ = 1.28155, rounded up)."}},
+        ExplainCase{
+            "EquivalenceMeans",
+            {"continuous", "--difference", "0", "--sd", "1", "--hypothesis", "equivalence",
+             "--margin", "0.5", "--power", "90"},
+            {"two one-sided tests at α each (Schuirmann 1987): n₁ = (1 + 1/r)·(zα + zβ)²/((margin "
+             "− |Δ|)/σ)² + zα²/(2(1 + r)) with zβ for half the type II error = (1 + 1/1)·(1.64485 "
+             "+ 1.28155)²/((0.5 − |0|)/1)² + 1.64485²/(2·(1 + 1)) = 87.2538 → 88 (rounded up)",
+             "88 participants per group give 90.29% power (target 90%) to show equivalence within "
+             "a margin of 0.5 when the truth is a difference in means of 0 (common within-group "
+             "standard deviation 1) with two one-sided tests at the 5% level each (normal "
+             "approximation with the zα²/4 correction for the t-test, exact quantiles, zα = "
+             "1.64485, zβ = 1.28155, rounded up)."}},
+        ExplainCase{
+            "TTest",
+            {"continuous", "--difference", "0.5", "--sd", "1", "--test", "t", "--power", "90"},
+            {"the n₁ at which the t-test's power (non-central t, df = n₁ + n₂ − 2, ncp = "
+             "(Δ/σ)/√(1/n₁ + 1/n₂)) is 90%, as R's power.t.test, with Δ = 0.5, σ = 1, r = 1 = "
+             "85.0313 → 86 (rounded up)",
+             "86 participants per group give 90.32% power (target 90%) to detect a difference in "
+             "means of 0.5 (common within-group standard deviation 1) with a two-sided test at the "
+             "5% level (t-test, non-central t, exact quantiles, zα = 1.95996, zβ = 1.28155, "
+             "rounded up; the power leaves out the far rejection region)."}},
+        ExplainCase{
+            "Baseline",
+            {"continuous", "--difference", "0.5", "--sd", "1", "--baseline-correlation", "0.5"},
+            {"n₁ = (1 + 1/r)·(zα + zβ)²/(Δ/σ)² + zα²/(2(1 + r)) = (1 + 1/1)·(1.95996 + "
+             "0.841621)²/(0.5/1)² + 1.95996²/(2·(1 + 1)); × (1 − ρ²) = (1 − 0.5²) for the baseline "
+             "adjustment (ANCOVA, Borm et al. 2007) = 47.8136 → 48 (rounded up)",
+             "48 participants per group give 80.15% power (target 80%) to detect a difference in "
+             "means of 0.5 (common within-group standard deviation 1) with a two-sided test at the "
+             "5% level (normal approximation with the zα²/4 correction for the t-test, exact "
+             "quantiles, zα = 1.95996, zβ = 0.841621, rounded up; the power leaves out the far "
+             "rejection region)."}},
+        ExplainCase{
+            "ClustersCv",
+            {"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--cluster-size", "20",
+             "--icc", "0.05", "--cluster-cv", "0.65", "--dropout", "10", "--cluster-dropout", "10"},
+            {"n₁ = [zα·√((1 + 1/r)·p̄·(1 − p̄)) + zβ·√(p₁(1 − p₁) + p₂(1 − p₂)/r)]² / (p₁ − p₂)², p̄ "
+             "= (p₁ + r·p₂)/(1 + r) = [1.95996·√((1 + 1/1)·0.25·0.75) + 0.841621·√(0.2·0.8 + "
+             "0.3·0.7/1)]² / (0.2 − 0.3)² = 293.151 → 294 (rounded up)",
+             "design effect = 1 + ((CV² + 1)·m − 1)·ICC = 1 + ((0.65² + 1)·20 − 1)·0.05 = 2.3725; "
+             "clusters per arm = n·design effect/m = 293.151·2.3725/20 → 35 (rounded up, once); "
+             "participants per arm = 35·20 = 700; clusters to recruit = 39; participants to "
+             "recruit per arm = 867",
+             "35 clusters per group, of 20 participants on average, give 80.25% power (target 80%) "
+             "to detect a change from 0.2 to 0.3 with a two-sided test at the 5% level, given an "
+             "intracluster correlation of 0.05 (design effect 2.3725; normal approximation, exact "
+             "quantiles, zα = 1.95996, zβ = 0.841621, rounded up; the power leaves out the far "
+             "rejection region)."}},
+        ExplainCase{
+            "FixedClusters",
+            {"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--icc", "0.05",
+             "--clusters", "20", "--power", "80"},
+            {"n₁ = [zα·√((1 + 1/r)·p̄·(1 − p̄)) + zβ·√(p₁(1 − p₁) + p₂(1 − p₂)/r)]² / (p₁ − p₂)², p̄ "
+             "= (p₁ + r·p₂)/(1 + r) = [1.95996·√((1 + 1/1)·0.25·0.75) + 0.841621·√(0.2·0.8 + "
+             "0.3·0.7/1)]² / (0.2 − 0.3)² = 293.151 → 294 (rounded up)",
+             "design effect = 1 + (m − 1)·ICC = 1 + (53 − 1)·0.05 = 3.6; m = n(1 − ICC)/(k − n(1 + "
+             "CV²)·ICC) = 52.1286 → 53 (rounded up); participants per arm = 20·53 = 1060",
+             "20 clusters per group, of 53 participants on average, give 80.17% power (target 80%) "
+             "to detect a change from 0.2 to 0.3 with a two-sided test at the 5% level, given an "
+             "intracluster correlation of 0.05 (design effect 3.6; normal approximation, exact "
+             "quantiles, zα = 1.95996, zβ = 0.841621; the power leaves out the far rejection "
+             "region)."}},
+        ExplainCase{"PowerBinary",
+                    {"binary", "--control", "0.2", "--intervention", "0.3", "--n", "200"},
+                    {"power = Φ((|p₁ − p₂|·√n₁ − zα·√((1 + 1/r)·p̄·(1 − p̄))) / √(p₁(1 − p₁) + p₂(1 "
+                     "− p₂)/r)) = Φ((|0.2 − 0.3|·√200 − 1.95996·√((1 + 1/1)·0.25·0.75)) / "
+                     "√(0.2·0.8 + 0.3·0.7/1)) = Φ(0.35179) = 63.7502%",
+                     "200 participants per group give 63.75% power to detect a change from 0.2 to "
+                     "0.3 with a two-sided test at the 5% level (normal approximation, exact "
+                     "quantiles, zα = 1.95996; the power leaves out the far rejection region)."}},
+        ExplainCase{"PowerClustersT",
+                    {"cluster-continuous", "--difference", "0.5", "--sd", "1", "--cluster-size",
+                     "20", "--icc", "0.05", "--clusters", "4", "--test", "t"},
+                    {"power of the design's test at n₁ = 41.0256, n₂ = r·n₁ (r = 1) = 47.6703%",
+                     "design effect = 1 + (m − 1)·ICC = 1 + (20 − 1)·0.05 = 1.95; n = clusters·m / "
+                     "design effect = 4·20 / 1.95 = 41.0256; participants per arm = 4·20 = 80",
+                     "4 clusters per group, of 20 participants on average, give 47.67% power to "
+                     "detect a difference in means of 0.5 (common within-group standard deviation "
+                     "1) with a two-sided test at the 5% level, given an intracluster correlation "
+                     "of 0.05 (design effect 1.95; t-test, non-central t, exact quantiles, zα = "
+                     "1.95996; the power leaves out the far rejection region)."}},
+        ExplainCase{
+            "DifferenceBinary",
+            {"binary", "--control", "0.2", "--n", "200", "--power", "80"},
+            {"the intervention proportion below the control proportion whose size by the formula "
+             "is n₁ = 200: 0.100227",
+             "200 participants per group give 80% power to detect a change from 0.2 to 0.100227 "
+             "with a two-sided test at the 5% level (normal approximation, exact quantiles, zα = "
+             "1.95996, zβ = 0.841621; the power leaves out the far rejection region).",
+             "the intervention proportion above the control proportion whose size by the formula "
+             "is n₁ = 200: 0.322733",
+             "200 participants per group give 80% power to detect a change from 0.2 to 0.322733 "
+             "with a two-sided test at the 5% level (normal approximation, exact quantiles, zα = "
+             "1.95996, zβ = 0.841621; the power leaves out the far rejection region)."}},
+        ExplainCase{
+            "DifferenceMeans",
+            {"continuous", "--sd", "1", "--n", "64", "--power", "80"},
+            {"the mean difference whose size by the formula is n₁ = 64: 0.499013",
+             "64 participants per group give 80% power to detect a difference in means of 0.499013 "
+             "(common within-group standard deviation 1) with a two-sided test at the 5% level "
+             "(normal approximation with the zα²/4 correction for the t-test, exact quantiles, zα "
+             "= 1.95996, zβ = 0.841621; the power leaves out the far rejection region)."}},
+        ExplainCase{
+            "DifferenceNone",
+            {"binary", "--control", "0", "--n", "2", "--power", "80"},
+            {"the intervention proportion above the control proportion whose size by the formula "
+             "is n₁ = 2: 0.99898",
+             "2 participants per group give 80% power to detect a change from 0 to 0.99898 with a "
+             "two-sided test at the 5% level (normal approximation, exact quantiles, zα = 1.95996, "
+             "zβ = 0.841621; the power leaves out the far rejection region)."}},
+        ExplainCase{"RelativeRisk",
+                    {"binary", "--control", "0.2", "--relative-risk", "1.5"},
+                    {"n₁ = [zα·√((1 + 1/r)·p̄·(1 − p̄)) + zβ·√(p₁(1 − p₁) + p₂(1 − p₂)/r)]² / (p₁ − "
+                     "p₂)², p̄ = (p₁ + r·p₂)/(1 + r) = [1.95996·√((1 + 1/1)·0.25·0.75) + "
+                     "0.841621·√(0.2·0.8 + 0.30000000000000004·0.7/1)]² / (0.2 − "
+                     "0.30000000000000004)² = 293.151 → 294 (rounded up)",
+                     "294 participants per group give 80.11% power (target 80%) to detect a change "
+                     "from 0.2 to 0.30000000000000004 with a two-sided test at the 5% level "
+                     "(normal approximation, exact quantiles, zα = 1.95996, zβ = 0.841621, rounded "
+                     "up; the power leaves out the far rejection region)."}},
+        ExplainCase{"OddsRatio",
+                    {"binary", "--control", "0.2", "--odds-ratio", "2"},
+                    {"n₁ = [zα·√((1 + 1/r)·p̄·(1 − p̄)) + zβ·√(p₁(1 − p₁) + p₂(1 − p₂)/r)]² / (p₁ − "
+                     "p₂)², p̄ = (p₁ + r·p₂)/(1 + r) = [1.95996·√((1 + 1/1)·0.266667·0.733333) + "
+                     "0.841621·√(0.2·0.8 + 0.3333333333333333·0.666667/1)]² / (0.2 − "
+                     "0.3333333333333333)² = 171.492 → 172 (rounded up)",
+                     "172 participants per group give 80.12% power (target 80%) to detect a change "
+                     "from 0.2 to 0.3333333333333333 with a two-sided test at the 5% level (normal "
+                     "approximation, exact quantiles, zα = 1.95996, zβ = 0.841621, rounded up; the "
+                     "power leaves out the far rejection region)."}},
+        ExplainCase{
+            "BelowTarget",
+            {"binary", "--control", "0.2", "--intervention", "0.3", "--round", "nearest"},
+            {"n₁ = [zα·√((1 + 1/r)·p̄·(1 − p̄)) + zβ·√(p₁(1 − p₁) + p₂(1 − p₂)/r)]² / (p₁ − p₂)², p̄ "
+             "= (p₁ + r·p₂)/(1 + r) = [1.95996·√((1 + 1/1)·0.25·0.75) + 0.841621·√(0.2·0.8 + "
+             "0.3·0.7/1)]² / (0.2 − 0.3)² = 293.151 → 293 (rounded to the nearest, half to even)",
+             "293 participants per group give 79.98% power, below the target of 80%, to detect a "
+             "change from 0.2 to 0.3 with a two-sided test at the 5% level (normal approximation, "
+             "exact quantiles, zα = 1.95996, zβ = 0.841621, rounded to the nearest, half to even; "
+             "the power leaves out the far rejection region)."}}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The last line of Markdown is the last row, and a CSV cell with a comma is
+// quoted and closed.
+TEST(Formats, MarkdownEndsAndCsvQuotesClose) {
+    const Output md = RunCli({"binary", "--window", "--control", "0.2", "--intervention", "0.3",
+                              "--format", "markdown"});
+    EXPECT_EQ(md.out.substr(md.out.rfind('\n', md.out.size() - 2) + 1),
+              "| binary | 0.2 | 0.3 | 80 | 5 | table | nearest | 1.96 | 0.84 | 292.821 | 293 |\n");
+    const Output notes =
+        RunCli({"continuous", "--difference", "50", "--sd", "1", "--format", "markdown"});
+    EXPECT_EQ(notes.out.substr(notes.out.find("\n\nNotes:")),
+              "\n\nNotes:\n\n- row 1: raised to 2 per group, the fewest for a comparison; fewer "
+              "than 10 participants per group\n");
+    const Output csv = RunCli(
+        {"continuous", "--difference", "1", "--sd", "1", "--power", "40", "--format", "csv"});
+    EXPECT_EQ(DataLines(csv.out)[0].substr(DataLines(csv.out)[0].rfind(",6.78")),
+              ",6.785447064961501,7,41.2078423057807,fewer than 10 participants per group; a "
+              "power below 50%");
+    const Output quoted = RunCli({"binary", "--window", "--control", "0.2", "--intervention", "0.3",
+                                  "--n", "200", "--explain", "--format", "csv"});
+    const std::string row = DataLines(quoted.out)[0];
+    EXPECT_EQ(row.substr(row.rfind(",\"")),
+              ",\"200 participants per group give 63.75% power to detect a change from 0.2 to "
+              "0.3 with a two-sided test at the 5% level (normal approximation, zα = 1.96).\"");
+}
+
+// More than 100,000 rows are made twice and every one is written; exactly
+// the cap of rows is allowed, one more is not.
+TEST(Rows, LargeTablesWrittenWholeAndTheCapAllowed) {
+    const Output o = RunCli(
+        {"continuous", "--window", "--difference", "1:100001:1", "--sd", "1", "--format", "csv"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    const auto lines = DataLines(o.out);
+    ASSERT_EQ(lines.size(), 100001u);
+    EXPECT_EQ(lines.back().substr(0, 18), "continuous,100001,");
+    const std::vector<std::string_view> cap = {"continuous", "--difference", "1:1000:1", "--sd",
+                                               "1:1000:1"};
+    const auto parsed = cli::ParseArguments(cap, true);
+    ASSERT_TRUE(std::holds_alternative<cli::Request>(parsed));
+    EXPECT_EQ(std::get<cli::Request>(parsed).combinations, 1'000'000u);
+    const std::vector<std::string_view> over = {"continuous", "--difference", "1:1000:1",
+                                                "--sd",       "1:1000:1",     "--power",
+                                                "80",         "--power",      "90"};
+    EXPECT_TRUE(std::holds_alternative<cli::UsageError>(cli::ParseArguments(over, true)));
+}
+
+} // namespace
+
+namespace {
+
+// --plot writes the figure and then the table; a figure that cannot be
+// written is a refusal with nothing on standard output.
+TEST(Plot, WritesTheFigureBesideTheTable) {
+    if (!cli::PlotAvailable()) {
+        const Output o = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--n",
+                                 "10:20:10", "--plot", "power.svg"});
+        EXPECT_EQ(o.err, "vantorel-cli: --plot: this build of vantorel-cli cannot draw plots (the "
+                         "Windows build carries no plotting library)\n");
+        return;
+    }
+    const std::filesystem::path dir = testing::TempDir();
+    const std::string svg = (dir / "vantorel-cli-power.svg").string();
+    std::filesystem::remove(svg);
+    const Output o =
+        RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--n", "50:500:50", "--sig",
+                "1", "--sig", "5", "--plot", svg, "--format", "csv"});
+    ASSERT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(DataLines(o.out).size(), 20u);
+    std::ifstream in(svg);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("<svg"), std::string::npos);
+    // The SVG writes its texts as character references.
+    auto references = [](std::string_view word) {
+        std::string encoded;
+        for (char c : word) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "&#x%x;", static_cast<unsigned char>(c));
+            encoded += hex;
+        }
+        return encoded;
+    };
+    EXPECT_NE(text.str().find(references("participants")), std::string::npos);
+    EXPECT_NE(text.str().find(references("reached")), std::string::npos);
+    EXPECT_NE(text.str().find(references("80% power")), std::string::npos);
+    const Output bad = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--n",
+                               "50:500:50", "--plot", (dir / "no-such-dir" / "x.svg").string()});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    const Output kind = RunCli({"binary", "--control", "0.2", "--intervention", "0.3", "--n",
+                                "50:500:50", "--plot", (dir / "x.gif").string()});
+    EXPECT_EQ(kind.status, 2);
+    std::filesystem::remove(svg);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // statistics.NormalDist and a plain bisection over the textbook formulas),
 // and their agreement with the window's formulas under the table constants.
 
+#include "calc/design.h"
 #include "calc/formulas.h"
 #include "calc/numbers.h"
 #include "cli/extras.h"
@@ -72,9 +73,9 @@ TEST(ExactQuantiles, AreTheNormalQuantiles) {
 }
 
 TEST(ExactQuantiles, SizeForTwoProportions) {
-    const auto rows =
-        JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--quantiles", "exact",
-                  "--power", "80", "--power", "90", "--sig", "5", "--sig", "1"});
+    const auto rows = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3",
+                                "--quantiles", "exact", "--round", "nearest", "--power", "80",
+                                "--power", "90", "--sig", "5", "--sig", "1"});
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_NEAR(Number(rows[0], "n_fractional"), 293.15128550648694, 1e-9);
     EXPECT_EQ(Number(rows[0], "n_per_group"), 293);
@@ -102,8 +103,8 @@ TEST(ExactQuantiles, SizeForTwoMeans) {
 }
 
 TEST(RoundingUp, TakesTheNextWholeNumber) {
-    const auto rows =
-        JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--round", "up"});
+    const auto rows = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--round",
+                                "up", "--quantiles", "table"});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(Number(rows[0], "n_per_group"), 293); // 292.82 with the table constants
     EXPECT_EQ(String(rows[0], "rounding"), "up");
@@ -113,12 +114,15 @@ TEST(RoundingUp, TakesTheNextWholeNumber) {
 }
 
 TEST(RoundingUp, AppliesToEveryClusterStep) {
-    // n = 293 (292.82 up), 293 × 1.95 = 571.35 -> 572, 572 / 20 = 28.6 -> 29.
-    const auto rows = JsonRows({"cluster-binary", "--control", "0.2", "--intervention", "0.3",
-                                "--cluster-size", "20", "--icc", "0.05", "--round", "up"});
+    // n = 293 (292.82 up); the clusters are rounded once, from the unrounded
+    // n: 292.82 × 1.95 / 20 = 28.55 -> 29.
+    const auto rows =
+        JsonRows({"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--cluster-size",
+                  "20", "--icc", "0.05", "--round", "up", "--quantiles", "table"});
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(Number(rows[0], "n_per_group"), 293);
-    EXPECT_EQ(Number(rows[0], "total"), 586);
+    EXPECT_EQ(Number(rows[0], "unadjusted_total"), 586);
+    EXPECT_EQ(Number(rows[0], "participants_per_arm"), 580);
     EXPECT_EQ(Number(rows[0], "clusters_per_arm"), 29);
     EXPECT_NEAR(Number(rows[0], "design_effect"), 1.95, 1e-15);
 }
@@ -132,8 +136,8 @@ TEST(AchievedPower, TwoProportions) {
     EXPECT_TRUE(std::isnan(Number(rows[0], "power_percent")));
     EXPECT_EQ(Number(rows[0], "n_per_group"), 293);
     // The table's zα with the exact distribution function.
-    const auto table =
-        JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--n", "293"});
+    const auto table = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3", "--n",
+                                 "293", "--quantiles", "table"});
     EXPECT_NEAR(Number(table[0], "achieved_power_percent"), 79.97864159246288, 1e-9);
 }
 
@@ -186,17 +190,24 @@ TEST(DetectableDifference, OnlyTheSidesThatExist) {
 }
 
 TEST(DetectableDifference, FoundProportionNeedsAtMostTheSize) {
-    const cli::CriticalValues z{1.96, 0.84};
+    // The proportion found on each side needs at most the size given, and
+    // only just: the size of the design's formula at it is n to a millionth.
     for (double p1 : {0.0, 0.01, 0.2, 0.5, 0.77, 0.99}) {
         for (double n : {10.0, 293.0, 5000.0}) {
-            for (auto side : {cli::Side::Lower, cli::Side::Upper}) {
-                const auto p2 = cli::DetectableProportion(p1, n, z, side);
-                if (!p2) {
+            for (auto side : {calc::design::Side::Lower, calc::design::Side::Upper}) {
+                calc::design::Design d;
+                const calc::design::Effect e{.control = p1};
+                const auto p2 = calc::design::Detectable(d, e, {.n1 = n, .n2 = n}, side);
+                if (!std::holds_alternative<double>(p2)) {
                     continue;
                 }
-                EXPECT_LE(cli::BinaryFractional(p1, *p2, z), n) << p1 << " " << n;
-                EXPECT_GT(cli::BinaryFractional(p1, *p2, z), n * 0.999999) << p1 << " " << n;
-                EXPECT_EQ(*p2 > p1, side == cli::Side::Upper);
+                const double found = std::get<double>(p2);
+                const auto z = calc::design::CriticalValues(d);
+                const double size =
+                    calc::design::ProportionsFraction(p1, found, z.alpha, z.beta, 1);
+                EXPECT_LE(size, n * (1 + 1e-9)) << p1 << " " << n;
+                EXPECT_GT(size, n * 0.999999) << p1 << " " << n;
+                EXPECT_EQ(found > p1, side == calc::design::Side::Upper);
             }
         }
     }
@@ -208,8 +219,8 @@ TEST(DetectableDifference, MeanDifference) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_NEAR(Number(rows[0], "difference"), 0.398120296570068, 1e-12);
     // One per group is not above zα²/4 = 2.58²/4: no difference is detectable.
-    const auto none =
-        JsonRows({"continuous", "--sd", "1", "--n", "1", "--power", "80", "--sig", "1"});
+    const auto none = JsonRows({"continuous", "--sd", "1", "--n", "1", "--power", "80", "--sig",
+                                "1", "--quantiles", "table"});
     EXPECT_TRUE(std::isnan(Number(none[0], "difference")));
 }
 
@@ -242,16 +253,107 @@ TEST(ExtrasAgreeWithTheWindowFormulas, OnAGrid) {
 }
 
 TEST(LowPower, SignificanceAloneReachesIt) {
-    // At 1 % power zβ is far below -zα: any size will do.
-    const auto rows = JsonRows({"binary", "--control", "0.2", "--intervention", "0.3",
-                                "--quantiles", "exact", "--power", "1"});
-    EXPECT_EQ(Number(rows[0], "n_per_group"), 0);
+    // At 1 % power zβ is far below -zα: no participant would be needed, and
+    // such a target is refused.
+    std::ostringstream low, lowErr;
+    EXPECT_EQ(cli::Run({"binary", "--control", "0.2", "--intervention", "0.3", "--power", "1"},
+                       1033, low, lowErr),
+              2);
+    EXPECT_EQ(lowErr.str(), "vantorel-cli: --power 1: the significance level alone reaches this "
+                            "power, so the size would be 0\n");
     std::ostringstream out, err;
     EXPECT_EQ(cli::Run({"binary", "--control", "0.2", "--n", "100", "--power", "1", "--quantiles",
                         "exact"},
                        1033, out, err),
               2);
-    EXPECT_NE(err.str().find("above half the significance level"), std::string::npos);
+    EXPECT_NE(err.str().find("half the significance level of a two-sided test"), std::string::npos);
 }
+
+} // namespace
+
+namespace {
+
+// One number of the first row, for a table of cases.
+struct RowCase {
+    const char* name;
+    std::vector<std::string_view> args;
+    std::string key;
+    double expected;
+    double tolerance = 0; // absolute; 0 for an exact value
+};
+
+std::ostream& operator<<(std::ostream& os, const RowCase& c) {
+    return os << c.name;
+}
+
+class RowValues : public testing::TestWithParam<RowCase> {};
+
+TEST_P(RowValues, AsComputed) {
+    const RowCase& c = GetParam();
+    const auto rows = JsonRows(c.args);
+    ASSERT_FALSE(rows.empty());
+    if (c.tolerance == 0) {
+        EXPECT_EQ(Number(rows[0], c.key), c.expected) << rows[0];
+    } else {
+        EXPECT_NEAR(Number(rows[0], c.key), c.expected, c.tolerance) << rows[0];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BlindSpots, RowValues,
+    testing::Values(
+        // Exact quantiles with a power below one half: 6.785 gives 7, rounded
+        // up by default and to the nearest alike (the window's constants
+        // refuse a power of 40).
+        RowCase{"LowPowerUp",
+                {"continuous", "--difference", "1", "--sd", "1", "--power", "40"},
+                "n_per_group",
+                7},
+        RowCase{"LowPowerFraction",
+                {"continuous", "--difference", "1", "--sd", "1", "--power", "40"},
+                "n_fractional",
+                6.785447064961501,
+                1e-12},
+        RowCase{
+            "LowPowerNearest",
+            {"continuous", "--difference", "1", "--sd", "1", "--power", "40", "--round", "nearest"},
+            "n_per_group",
+            7},
+        // The window's constants rounded up where nearest gives less:
+        // 437.175 gives 438 up, 437 in the window.
+        RowCase{"TableConstantsUp",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--sig", "1", "--quantiles",
+                 "table", "--round", "up"},
+                "n_per_group",
+                438},
+        RowCase{"TableConstantsWindow",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--sig", "1", "--window"},
+                "n_per_group",
+                437},
+        // The power that one participant per group reaches:
+        // Φ((0.1 − 1.95996·√(2·0.25·0.75)) / √(0.2·0.8 + 0.3·0.7)).
+        RowCase{"PowerAtOne",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--n", "1"},
+                "achieved_power_percent",
+                3.524387209890177,
+                1e-9},
+        RowCase{"PowerAtOneWindow",
+                {"binary", "--control", "0.2", "--intervention", "0.3", "--n", "1", "--window"},
+                "achieved_power_percent",
+                3.5241054526475595,
+                1e-9},
+        RowCase{"PowerAtOneMeans",
+                {"continuous", "--difference", "1", "--sd", "1", "--n", "1"},
+                "achieved_power_percent",
+                3.4441314081397953,
+                1e-9},
+        // A solved size below 2 is raised to 2; a size given is taken as given.
+        RowCase{"RaisedToTwo", {"continuous", "--difference", "50", "--sd", "1"}, "n_per_group", 2},
+        RowCase{"RaisedToTwoClusters",
+                {"cluster-continuous", "--difference", "2", "--sd", "1", "--cluster-size", "50",
+                 "--icc", "0"},
+                "clusters_per_arm",
+                2}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

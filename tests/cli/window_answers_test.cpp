@@ -79,7 +79,7 @@ struct Output {
 Output OnTheCommandLine(const Case& c) {
     static const char* const kMethods[] = {"binary", "continuous", "cluster-binary",
                                            "cluster-continuous"};
-    std::vector<std::string> args = {kMethods[static_cast<int>(c.method)]};
+    std::vector<std::string> args = {kMethods[static_cast<int>(c.method)], "--window"};
     auto option = [&](const char* name, const std::string& value) {
         if (!value.empty()) {
             args.insert(args.end(), {name, value});
@@ -147,7 +147,7 @@ TEST_P(WindowAnswersTest, SameAsTheWindow) {
     EXPECT_EQ(cli.err, "");
     ASSERT_FALSE(window.num.empty());
     if (IsCluster(c.method)) {
-        EXPECT_EQ(Column(cli.out, "total"), window.num);
+        EXPECT_EQ(Column(cli.out, "unadjusted_total"), window.num);
         EXPECT_EQ(Column(cli.out, "clusters_per_arm"), window.clusters);
     } else {
         EXPECT_EQ(Column(cli.out, "n_per_group"), window.num);
@@ -474,29 +474,13 @@ INSTANTIATE_TEST_SUITE_P(
 // A table of scenarios gives, row for row, what the window gives for each.
 TEST(WindowAnswersTable, EveryRowIsTheWindowsAnswer) {
     std::ostringstream out, err;
-    const std::vector<std::string_view> args = {"cluster-binary",
-                                                "--control",
-                                                "0.05:0.5:0.05",
-                                                "--intervention",
-                                                "0.6",
-                                                "--intervention",
-                                                "0.9",
-                                                "--cluster-size",
-                                                "5:50:15",
-                                                "--icc",
-                                                "0:0.2:0.1",
-                                                "--power",
-                                                "80",
-                                                "--power",
-                                                "90",
-                                                "--power",
-                                                "95",
-                                                "--sig",
-                                                "1",
-                                                "--sig",
-                                                "5",
-                                                "--format",
-                                                "csv"};
+    const std::vector<std::string_view> args = {
+        "cluster-binary", "--window", "--control",      "0.05:0.5:0.05",
+        "--intervention", "0.6",      "--intervention", "0.9",
+        "--cluster-size", "5:50:15",  "--icc",          "0:0.2:0.1",
+        "--power",        "80",       "--power",        "90",
+        "--power",        "95",       "--sig",          "1",
+        "--sig",          "5",        "--format",       "csv"};
     ASSERT_EQ(cli::Run(args, 1033, out, err), 0) << err.str();
     std::istringstream lines(out.str());
     std::string line;
@@ -508,12 +492,12 @@ TEST(WindowAnswersTable, EveryRowIsTheWindowsAnswer) {
         for (std::string cell; std::getline(s, cell, ',');) {
             cells.push_back(cell);
         }
-        ASSERT_EQ(cells.size(), 16u) << line;
+        ASSERT_EQ(cells.size(), 17u) << line;
         Case c{"row",    M::ClusterBinary, cells[1], cells[2], "",
                cells[3], cells[4],         cells[5], cells[6]};
         const Answer window = OnTheWindow(c);
-        EXPECT_EQ(cells[14], window.num) << line;
-        EXPECT_EQ(cells[15], window.clusters) << line;
+        EXPECT_EQ(cells[16], window.num) << line;
+        EXPECT_EQ(cells[14], window.clusters) << line;
     }
     EXPECT_EQ(rows, 10 * 2 * 4 * 3 * 3 * 2);
 }

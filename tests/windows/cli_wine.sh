@@ -18,7 +18,7 @@ command -v script >/dev/null || fail "script (bsdutils) is needed"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-answer=$(LANG=de_DE.UTF-8 wine "$cli" binary --control 0,2 --intervention 0,3 --format csv |
+answer=$(LANG=de_DE.UTF-8 wine "$cli" binary --window --control 0,2 --intervention 0,3 --format csv |
     tr -d '\r' | tail -n1)
 [ "${answer##*,}" = 293 ] || fail "vantorel-cli.exe under Wine said: $answer"
 echo "LANG=de_DE.UTF-8: 0,2 and 0,3 give ${answer##*,} per group"
