@@ -164,8 +164,13 @@ double RoundUp(double x) {
     if (!std::isfinite(x)) {
         return x;
     }
+    // The noise of a few operations on doubles is a few units in the last
+    // place; beyond 10^-6 the slack stops growing, so that a large size is
+    // never rounded below what it needs (at worst one more for a size past
+    // 10^10, whose last places are themselves whole numbers).
     constexpr double kSlack = 64 * std::numeric_limits<double>::epsilon();
-    return std::ceil(x - std::fabs(x) * kSlack);
+    constexpr double kLargestSlack = 1e-6;
+    return std::ceil(x - std::min(std::fabs(x) * kSlack, kLargestSlack));
 }
 
 std::optional<std::int32_t> ToLong(double x) {

@@ -29,7 +29,8 @@ double RoundHalfEven(double x);
 
 // Rounding up: the smallest whole number not below x, where x within a few
 // units in the last place above a whole number counts as that number (so
-// 100 × 1.09, which is 109.00000000000001 in doubles, gives 109).
+// 100 × 1.09, which is 109.00000000000001 in doubles, gives 109). The
+// result is never below x by more than 10^-6.
 // Non-finite values pass through.
 double RoundUp(double x);
 

@@ -158,6 +158,9 @@ TEST(RoundingTest, UpIgnoresTheNoiseOfDoubles) {
     EXPECT_EQ(calc::RoundUp(0), 0);
     EXPECT_EQ(calc::RoundUp(292.1), 293);
     EXPECT_TRUE(std::isinf(calc::RoundUp(INFINITY)));
+    // A large size loses no participant to the slack.
+    EXPECT_EQ(calc::RoundUp(7e13 + 0.5), 7e13 + 1);
+    EXPECT_EQ(calc::RoundUp(1e15 - 0.875), 1e15);
 }
 
 TEST(WholeNumberTest, ConvertsToTheNearestInt32OrNothing) {
