@@ -100,119 +100,154 @@ std::string PlplotText(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> BuildScene(const Figure& figure, Scene& scene) {
-    // PLplot refuses text that is not UTF-8, with the text in its message.
+// PLplot refuses text that is not UTF-8, with the text in its message.
+std::optional<std::string> CheckTexts(const Figure& figure) {
     const auto notUtf8 = [](const std::string& what) { return what + " is not UTF-8"; };
-    if (!IsUtf8(figure.xLabel))
+    if (!IsUtf8(figure.xLabel)) {
         return notUtf8("the x-axis label");
-    if (!IsUtf8(figure.yLabel))
+    }
+    if (!IsUtf8(figure.yLabel)) {
         return notUtf8("the y-axis label");
-    if (!IsUtf8(figure.legendTitle))
+    }
+    if (!IsUtf8(figure.legendTitle)) {
         return notUtf8("the legend's title");
-    if (!IsUtf8(figure.targetLabel))
+    }
+    if (!IsUtf8(figure.targetLabel)) {
         return notUtf8("the target's label");
-    for (std::size_t i = 0; i < figure.curves.size(); ++i)
-        if (!IsUtf8(figure.curves[i].label))
+    }
+    for (std::size_t i = 0; i < figure.curves.size(); ++i) {
+        if (!IsUtf8(figure.curves[i].label)) {
             return notUtf8("the label of curve " + std::to_string(i + 1));
+        }
+    }
+    return std::nullopt;
+}
+
+// The smallest box that holds every point drawn.
+struct Bounds {
     double xmin = INFINITY, xmax = -INFINITY, ymin = INFINITY, ymax = -INFINITY;
-    const auto take = [&](double x, double y) {
+
+    void Take(double x, double y) {
         xmin = std::min(xmin, x);
         xmax = std::max(xmax, x);
         ymin = std::min(ymin, y);
         ymax = std::max(ymax, y);
+    }
+};
+
+// A legend entry drawn as a line of the colour and style.
+void AddLegendLine(Scene& scene, std::string_view text, PLINT colour, PLINT style, bool marked) {
+    scene.texts.push_back(PlplotText(text));
+    scene.options.push_back(PL_LEGEND_LINE | (marked ? PL_LEGEND_SYMBOL : 0));
+    scene.lineColours.push_back(colour);
+    scene.lineStyles.push_back(style);
+}
+
+// Curve `index` as runs between the points that are left out (not finite);
+// a run of one point is a mark.
+void AddCurve(const Curve& curve, std::size_t index, Scene& scene, Bounds& bounds) {
+    const PLINT colour = kFirstCurveColour + static_cast<PLINT>(index % kCurveColours.size());
+    const PLINT style = kCurveStyles[(index / kCurveColours.size()) % kCurveStyles.size()];
+    bool marked = false;
+    Run run{{}, {}, colour, style};
+    const auto close = [&] {
+        if (run.x.size() == 1) {
+            scene.marks.push_back(run);
+            marked = true;
+        } else if (run.x.size() > 1) {
+            scene.lines.push_back(run);
+        }
+        run.x.clear();
+        run.y.clear();
     };
-    bool labelled = false;
-    for (std::size_t i = 0; i < figure.curves.size(); ++i) {
-        const Curve& curve = figure.curves[i];
-        if (curve.x.size() != curve.y.size())
-            return "curve " + std::to_string(i + 1) + " has " + std::to_string(curve.x.size()) +
-                   " x values and " + std::to_string(curve.y.size()) + " y values";
-        const PLINT colour = kFirstCurveColour + static_cast<PLINT>(i % kCurveColours.size());
-        const PLINT style = kCurveStyles[(i / kCurveColours.size()) % kCurveStyles.size()];
-        bool marked = false;
-        Run run{{}, {}, colour, style};
-        const auto close = [&] {
-            if (run.x.size() == 1) {
-                scene.marks.push_back(run);
-                marked = true;
-            } else if (run.x.size() > 1) {
-                scene.lines.push_back(run);
-            }
-            run.x.clear();
-            run.y.clear();
-        };
-        for (std::size_t j = 0; j < curve.x.size(); ++j) {
-            if (!std::isfinite(curve.x[j]) || !std::isfinite(curve.y[j])) {
-                close();
-                continue;
-            }
-            take(curve.x[j], curve.y[j]);
-            run.x.push_back(curve.x[j]);
-            run.y.push_back(curve.y[j]);
-        }
-        close();
-        if (curve.label.empty())
+    for (std::size_t j = 0; j < curve.x.size(); ++j) {
+        if (!std::isfinite(curve.x[j]) || !std::isfinite(curve.y[j])) {
+            close();
             continue;
-        labelled = true;
-        scene.texts.push_back(PlplotText(curve.label));
-        scene.options.push_back(PL_LEGEND_LINE | (marked ? PL_LEGEND_SYMBOL : 0));
-        scene.lineColours.push_back(colour);
-        scene.lineStyles.push_back(style);
-    }
-    if (scene.lines.empty() && scene.marks.empty())
-        return std::string("nothing to draw: no curve has a point with finite values");
-
-    if (figure.target && std::isfinite(*figure.target)) {
-        scene.hasTarget = true;
-        scene.target = *figure.target;
-        ymin = std::min(ymin, scene.target);
-        ymax = std::max(ymax, scene.target);
-        if (!figure.targetLabel.empty()) {
-            labelled = true;
-            scene.texts.push_back(PlplotText(figure.targetLabel));
-            scene.options.push_back(PL_LEGEND_LINE);
-            scene.lineColours.push_back(kTargetColour);
-            scene.lineStyles.push_back(kTargetStyle);
         }
+        bounds.Take(curve.x[j], curve.y[j]);
+        run.x.push_back(curve.x[j]);
+        run.y.push_back(curve.y[j]);
     }
+    close();
+    if (!curve.label.empty()) {
+        AddLegendLine(scene, curve.label, colour, style, marked);
+    }
+}
 
-    // The x-axis spans the points; sizes and powers are never negative, so
-    // the y-axis starts at 0 where nothing is below it, and leaves room above.
+// The x-axis spans the points; sizes and powers are never negative, so the
+// y-axis starts at 0 where nothing is below it, and leaves room above.
+void SetAxes(Bounds bounds, Scene& scene) {
     const auto widen = [](double& lo, double& hi) {
-        if (hi - lo > 1e-12 * std::max(std::abs(lo), std::abs(hi)))
+        if (hi - lo > 1e-12 * std::max(std::abs(lo), std::abs(hi))) {
             return;
+        }
         const double half = lo == 0 ? 1 : std::abs(lo) * 0.1;
         lo -= half;
         hi += half;
     };
     if (!scene.marks.empty()) {
-        const double pad = 0.03 * (xmax - xmin);
-        xmin -= pad;
-        xmax += pad;
+        const double pad = 0.03 * (bounds.xmax - bounds.xmin);
+        bounds.xmin -= pad;
+        bounds.xmax += pad;
     }
-    widen(xmin, xmax);
-    if (ymin >= 0)
-        ymin = 0;
-    ymax += 0.05 * (ymax - ymin);
-    widen(ymin, ymax);
-    scene.xmin = xmin;
-    scene.xmax = xmax;
-    scene.ymin = ymin;
-    scene.ymax = ymax;
+    widen(bounds.xmin, bounds.xmax);
+    if (bounds.ymin >= 0) {
+        bounds.ymin = 0;
+    }
+    bounds.ymax += 0.05 * (bounds.ymax - bounds.ymin);
+    widen(bounds.ymin, bounds.ymax);
+    scene.xmin = bounds.xmin;
+    scene.xmax = bounds.xmax;
+    scene.ymin = bounds.ymin;
+    scene.ymax = bounds.ymax;
+}
 
+// The arrays PLplot's legend reads, one element per entry.
+void FillLegend(const Figure& figure, Scene& scene) {
+    scene.legendTitle = PlplotText(figure.legendTitle);
+    scene.legendEntries = static_cast<PLINT>(scene.texts.size());
+    for (const std::string& t : scene.texts) {
+        scene.textPointers.push_back(t.c_str());
+    }
+    scene.textColours.assign(scene.texts.size(), kInk);
+    scene.lineWidths.assign(scene.texts.size(), 1.5);
+    scene.symbolColours = scene.lineColours;
+    scene.symbolScales.assign(scene.texts.size(), 0.7);
+    scene.symbolNumbers.assign(scene.texts.size(), 1);
+    scene.symbols.assign(scene.texts.size(), kMark);
+}
+
+std::optional<std::string> BuildScene(const Figure& figure, Scene& scene) {
+    if (auto error = CheckTexts(figure)) {
+        return error;
+    }
+    Bounds bounds;
+    for (std::size_t i = 0; i < figure.curves.size(); ++i) {
+        const Curve& curve = figure.curves[i];
+        if (curve.x.size() != curve.y.size()) {
+            return "curve " + std::to_string(i + 1) + " has " + std::to_string(curve.x.size()) +
+                   " x values and " + std::to_string(curve.y.size()) + " y values";
+        }
+        AddCurve(curve, i, scene, bounds);
+    }
+    if (scene.lines.empty() && scene.marks.empty()) {
+        return std::string("nothing to draw: no curve has a point with finite values");
+    }
+    if (figure.target && std::isfinite(*figure.target)) {
+        scene.hasTarget = true;
+        scene.target = *figure.target;
+        bounds.ymin = std::min(bounds.ymin, scene.target);
+        bounds.ymax = std::max(bounds.ymax, scene.target);
+        if (!figure.targetLabel.empty()) {
+            AddLegendLine(scene, figure.targetLabel, kTargetColour, kTargetStyle, false);
+        }
+    }
+    SetAxes(bounds, scene);
     scene.xLabel = PlplotText(figure.xLabel);
     scene.yLabel = PlplotText(figure.yLabel);
-    if (labelled) {
-        scene.legendTitle = PlplotText(figure.legendTitle);
-        scene.legendEntries = static_cast<PLINT>(scene.texts.size());
-        for (const std::string& t : scene.texts)
-            scene.textPointers.push_back(t.c_str());
-        scene.textColours.assign(scene.texts.size(), kInk);
-        scene.lineWidths.assign(scene.texts.size(), 1.5);
-        scene.symbolColours = scene.lineColours;
-        scene.symbolScales.assign(scene.texts.size(), 0.7);
-        scene.symbolNumbers.assign(scene.texts.size(), 1);
-        scene.symbols.assign(scene.texts.size(), kMark);
+    if (!scene.texts.empty()) {
+        FillLegend(figure, scene);
     }
     return std::nullopt;
 }
