@@ -189,7 +189,42 @@ struct Sizes {
     double n1 = 0;
     double n2 = 0;
     double df = 0;
+    // The t-test's critical value at these sizes, where a caller that asks
+    // for many powers at the same sizes has computed it once (NaN: not yet).
+    double tCritical = kNaN;
 };
+
+// The pieces of a t-test power: the critical value of a level α on `sides`
+// sides at the degrees of freedom (df > 0, else n1 + n2 − 2), and the
+// probability that the non-central t of a standardised difference exceeds a
+// critical value. NaN where the sizes leave no degrees of freedom. The
+// quantile is a third of a power's cost and does not depend on the
+// difference: an equivalence test's two powers, or a search over the
+// difference at fixed sizes, compute it once.
+double TDegrees(double n1, double n2, double df) {
+    if (!(n1 > 0 && n2 > 0)) {
+        return kNaN;
+    }
+    const double nu = df > 0 ? df : n1 + n2 - 2;
+    return nu > 0 ? nu : kNaN;
+}
+
+double TCritical(double n1, double n2, double df, double alpha, int sides) {
+    const double nu = TDegrees(n1, n2, df);
+    if (std::isnan(nu) || (sides != 1 && sides != 2)) {
+        return kNaN;
+    }
+    return boost::math::quantile(boost::math::complement(StudentsT(nu), alpha / sides));
+}
+
+double TBeyond(double delta, double n1, double n2, double df, double critical) {
+    const double nu = TDegrees(n1, n2, df);
+    if (std::isnan(nu) || std::isnan(critical)) {
+        return kNaN;
+    }
+    const double ncp = delta / std::sqrt(1 / n1 + 1 / n2);
+    return boost::math::cdf(boost::math::complement(NonCentralT(nu, ncp), critical));
+}
 
 // Φ of a z, with the z itself.
 Reached FromZ(double z) {
@@ -250,16 +285,19 @@ Reached MeansPower(const Design& d, const Effect& e, Sizes s, double zAlpha) {
     const double delta = e.difference / e.sd;
     const double margin = d.margin / e.sd;
     if (d.test == Test::T) {
+        const double critical = std::isnan(s.tCritical)
+                                    ? TCritical(s.n1, s.n2, s.df, d.alpha, SidesOf(d))
+                                    : s.tCritical;
+        auto beyond = [&](double distance) {
+            return TBeyond(distance, s.n1, s.n2, s.df, critical);
+        };
         switch (d.hypothesis) {
         case Hypothesis::Superiority:
-            return Reached{TTestPower(d.sides == 2 ? std::fabs(delta) : delta, s.n1, s.n2, d.alpha,
-                                      d.sides, s.df),
-                           kNaN};
+            return Reached{beyond(d.sides == 2 ? std::fabs(delta) : delta), kNaN};
         case Hypothesis::NonInferiority:
-            return Reached{TTestPower(delta + margin, s.n1, s.n2, d.alpha, 1, s.df), kNaN};
+            return Reached{beyond(delta + margin), kNaN};
         case Hypothesis::Equivalence: {
-            const double power = TTestPower(margin + delta, s.n1, s.n2, d.alpha, 1, s.df) +
-                                 TTestPower(margin - delta, s.n1, s.n2, d.alpha, 1, s.df) - 1;
+            const double power = beyond(margin + delta) + beyond(margin - delta) - 1;
             return Reached{std::max(0.0, power), kNaN};
         }
         }
@@ -287,12 +325,19 @@ Reached MeansPower(const Design& d, const Effect& e, Sizes s, double zAlpha) {
     return Reached{kNaN, kNaN};
 }
 
-Reached IndividualPower(const Design& d, const Effect& e, Sizes s, double zAlpha) {
+// The sizes a power is computed at: with a baseline covariate, the
+// participants that the adjusted analysis is worth.
+Sizes Analysed(const Design& d, Sizes s) {
     if (d.baselineCorrelation != 0) {
         const double f = 1 - Square(d.baselineCorrelation);
         s.n1 /= f;
         s.n2 /= f;
     }
+    return s;
+}
+
+Reached IndividualPower(const Design& d, const Effect& e, Sizes s, double zAlpha) {
+    s = Analysed(d, s);
     return IsBinary(d.method) ? ProportionsPower(d, e, s, zAlpha) : MeansPower(d, e, s, zAlpha);
 }
 
@@ -780,17 +825,7 @@ Proportions RestrictedProportions(double p1, double p2, double bound, double rat
 // ---- t-test
 
 double TTestPower(double delta, double n1, double n2, double alpha, int sides, double df) {
-    if (!(n1 > 0 && n2 > 0) || (sides != 1 && sides != 2)) {
-        return kNaN;
-    }
-    const double nu = df > 0 ? df : n1 + n2 - 2;
-    if (!(nu > 0)) {
-        return kNaN;
-    }
-    const double ncp = delta / std::sqrt(1 / n1 + 1 / n2);
-    const double critical =
-        boost::math::quantile(boost::math::complement(StudentsT(nu), alpha / sides));
-    return boost::math::cdf(boost::math::complement(NonCentralT(nu, ncp), critical));
+    return TBeyond(delta, n1, n2, df, TCritical(n1, n2, df, alpha, sides));
 }
 
 std::optional<double> TTestFraction(double delta, double alpha, int sides, double power,
@@ -922,6 +957,11 @@ std::optional<Bracket> FirstTurn(auto g) {
 }
 
 Answer<double> DetectableMeans(const Design& d, const Effect& e, Sizes s, double zAlpha) {
+    if (d.test == Test::T) {
+        // The sizes are fixed, and with them the critical value.
+        const Sizes analysed = Analysed(d, s);
+        s.tCritical = TCritical(analysed.n1, analysed.n2, analysed.df, d.alpha, SidesOf(d));
+    }
     auto powerAt = [&](double difference) {
         Effect at = e;
         at.difference = difference;
