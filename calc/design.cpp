@@ -496,9 +496,87 @@ double SlopeAt(auto f, double x) {
     return (f(x + h) - f(x - h)) / (2 * h);
 }
 
+// Φ⁻¹(p); NaN unless 0 < p < 1.
+double Probit(double p) {
+    return -UpperQuantile(p);
+}
+
+// A t-test power computed at one point of a search: where the size
+// reported is that point, its power is this one, computed there the same way.
+struct Evaluated {
+    double at = kNaN;
+    double power = kNaN;
+};
+
+// The x ≥ floor at which an increasing t-test power reaches the target,
+// found by the secant method in the coordinates in which the z-test's power
+// with its correction towards t is a straight line: its probit against
+// u = √(x·scale − shift) (x·scale the participants analysed in group 1,
+// shift the correction zα²/(2(1 + r))). The t-test's power is nearly
+// straight there as well, so that from x0 a first step along the z-test's
+// slope (`zProbit`, its probit at x) lands within a small fraction of a
+// participant, and each secant step after it gains more digits than the
+// last (the secant's order is 1.6): two to four powers where a bracket
+// takes ten. The search ends when a secant step moves x by less than 1e-8
+// of itself; the x it lands on is then within about 1e-12 of the root
+// (within 5e-13 of a search to the double's precision on a grid of a
+// million designs). The first step is a Newton step along the z-test's
+// slope, not the t-test's, so that it never ends the search. std::nullopt
+// where a step leaves (floor, kLargest), a power is not strictly between 0
+// and 1, or eight steps do not settle: the caller then searches as before.
+// `first` is the power at x0.
+std::optional<double> ProbitSecant(auto power, auto zProbit, double target, double x0, double scale,
+                                   double shift, double floor, Evaluated& first) {
+    shift = std::min(shift, floor * scale / 2); // u stays real down to the floor
+    auto toU = [&](double x) { return std::sqrt(x * scale - shift); };
+    auto toX = [&](double u) { return (u * u + shift) / scale; };
+    const double goal = Probit(target);
+    double x = x0;
+    double u = toU(x);
+    first = Evaluated{x, power(x)};
+    double g = Probit(first.power) - goal;
+    const double h = 1e-4 * u;
+    const double slope = (zProbit(toX(u + h)) - zProbit(toX(u - h))) / (2 * h);
+    if (!std::isfinite(g) || !(slope > 0 && slope < kInf)) {
+        return std::nullopt;
+    }
+    double next = u - g / slope;
+    for (int i = 0; i < 8; ++i) {
+        const double xNext = next > 0 ? toX(next) : kNaN;
+        if (!(xNext > floor && xNext < kLargest)) {
+            return std::nullopt;
+        }
+        if (i > 0 && std::fabs(xNext - x) <= 1e-8 * xNext) {
+            return xNext;
+        }
+        const double gNext = Probit(power(xNext)) - goal;
+        if (!std::isfinite(gNext) || gNext == g) {
+            return std::nullopt;
+        }
+        if (gNext == 0) {
+            return xNext;
+        }
+        const double secant = next - gNext * (next - u) / (gNext - g);
+        x = xNext;
+        u = next;
+        g = gNext;
+        next = secant;
+    }
+    return std::nullopt;
+}
+
+// The z-test's probit power under a design, for ProbitSecant's first step.
+double ZProbit(const Design& normal, const Effect& e, Sizes s, double zAlpha) {
+    const Reached r = IndividualPower(normal, e, s, zAlpha);
+    return std::isnan(r.zBeta) ? Probit(r.power) : r.zBeta;
+}
+
 // The fractional n1 at which the power is the target, baseline adjustment
-// made, for the given degrees of freedom (≤ 0: n1 + n2 − 2).
-std::optional<double> SolvedFraction(const Design& d, const Effect& e, double df) {
+// made, for the given degrees of freedom (≤ 0: n1 + n2 − 2). Under the
+// t-test with equal groups and free degrees of freedom, `whole` (where
+// given) receives the power at the whole number the search started from.
+std::optional<double> SolvedFraction(const Design& d, const Effect& e, double df,
+                                     Evaluated* whole = nullptr) {
     const Critical z = CriticalValues(d);
     if (d.test == Test::Z && d.hypothesis != Hypothesis::Equivalence) {
         return BaselineFactor(d) * ClosedFormFraction(d, e, z);
@@ -508,12 +586,36 @@ std::optional<double> SolvedFraction(const Design& d, const Effect& e, double df
     if (d.test == Test::T && d.hypothesis == Hypothesis::Equivalence) {
         guess = SolvedFraction(NormalOf(d), e, 0).value_or(guess);
     }
-    auto gap = [&](double n1) {
-        return IndividualPower(d, e, Sizes{n1, d.ratio * n1, df}, z.alpha).power - d.power;
+    auto powerAt = [&](double n1) {
+        return IndividualPower(d, e, Sizes{n1, d.ratio * n1, df}, z.alpha).power;
     };
+    auto gap = [&](double n1) { return powerAt(n1) - d.power; };
     // The t-test needs more than one participant per group for its degrees
     // of freedom.
     const double floor = d.test == Test::T && df <= 0 ? TTestFloor(d.ratio) : 1e-9;
+    if (d.test == Test::T && df <= 0 && guess > floor && guess < kLargest) {
+        const Design normal = NormalOf(d);
+        const double zAlpha = CriticalValues(normal).alpha;
+        // With equal groups the size reported is the whole number above
+        // the fraction, which the z-test's size nearly always shares: start
+        // there, and its power need not be computed again.
+        const bool fromWhole = whole != nullptr && d.ratio == 1;
+        const double x0 = fromWhole ? std::max(kFewest, std::ceil(guess)) : guess;
+        Evaluated first;
+        const auto root = ProbitSecant(
+            powerAt,
+            [&](double n1) {
+                return ZProbit(normal, e, Sizes{n1, d.ratio * n1, 0}, zAlpha);
+            },
+            d.power, x0, 1 / BaselineFactor(d),
+            Square(GuessCritical(d).alpha) / (2 * (1 + d.ratio)), floor, first);
+        if (root) {
+            if (fromWhole) {
+                *whole = first;
+            }
+            return root;
+        }
+    }
     double slope = 0;
     if (d.test == Test::T && guess > floor) {
         const Design normal = NormalOf(d);
@@ -547,7 +649,8 @@ void RoundGroups(Size& size, double fraction1, double ratio) {
 }
 
 Answer<Size> SolveIndividual(const Design& d, const Effect& e) {
-    const auto fraction = SolvedFraction(d, e, 0);
+    Evaluated whole;
+    const auto fraction = SolvedFraction(d, e, 0, &whole);
     if (!fraction || !std::isfinite(*fraction)) {
         return Refuse(Reason::BeyondRange);
     }
@@ -555,7 +658,11 @@ Answer<Size> SolveIndividual(const Design& d, const Effect& e) {
     RoundGroups(size, *fraction, d.ratio);
     size.recruit1 = Recruit(size.n1, d.dropout);
     size.recruit2 = Recruit(size.n2, d.dropout);
-    size.power = IndividualPower(d, e, Sizes{size.n1, size.n2, 0}, CriticalValues(d).alpha).power;
+    // The search's power at (n, n) where that is the size reported.
+    size.power =
+        size.n1 == whole.at && size.n2 == whole.at
+            ? whole.power
+            : IndividualPower(d, e, Sizes{size.n1, size.n2, 0}, CriticalValues(d).alpha).power;
     return size;
 }
 
@@ -575,6 +682,7 @@ Answer<Size> SolveClusters(const Design& d, const Effect& e) {
     const double zAlpha = CriticalValues(d).alpha;
     Size size;
     double clusters = 0;
+    Evaluated whole;
     if (d.test == Test::T) {
         // The t-test on 2k − 2 degrees of freedom: the clusters are the unit.
         // From the z-test's clusters, scaled by the t quantiles at their
@@ -607,17 +715,39 @@ Answer<Size> SolveClusters(const Design& d, const Effect& e) {
             return IndividualPower(d, e, FromClusters(d, k, d.ratio * k), zAlpha).power - d.power;
         };
         const double normalAlpha = CriticalValues(normal).alpha;
-        const double slope = SlopeAt(
-            [&](double k) {
-                return IndividualPower(normal, e, FromClusters(d, k, d.ratio * k), normalAlpha)
-                    .power;
-            },
-            guess);
-        const auto k = RootFrom(gap, guess, TTestFloor(d.ratio), 1, slope);
-        if (!k || !std::isfinite(*k)) {
+        // As for individuals: from the whole number of clusters above the
+        // guess where the arms are equal, its power kept for the answer.
+        std::optional<double> solved;
+        const bool fromWhole = d.ratio == 1;
+        Evaluated first;
+        if (guess > TTestFloor(d.ratio) && guess < kLargest) {
+            solved = ProbitSecant(
+                [&](double k) {
+                    return IndividualPower(d, e, FromClusters(d, k, d.ratio * k), zAlpha).power;
+                },
+                [&](double k) {
+                    return ZProbit(normal, e, FromClusters(d, k, d.ratio * k), normalAlpha);
+                },
+                d.power, fromWhole ? std::max(kFewest, std::ceil(guess)) : guess,
+                d.clusterSize / (de * BaselineFactor(d)),
+                Square(GuessCritical(d).alpha) / (2 * (1 + d.ratio)), TTestFloor(d.ratio), first);
+        }
+        if (solved && fromWhole) {
+            whole = first;
+        }
+        if (!solved) {
+            const double slope = SlopeAt(
+                [&](double k) {
+                    return IndividualPower(normal, e, FromClusters(d, k, d.ratio * k), normalAlpha)
+                        .power;
+                },
+                guess);
+            solved = RootFrom(gap, guess, TTestFloor(d.ratio), 1, slope);
+        }
+        if (!solved || !std::isfinite(*solved)) {
             return Refuse(Reason::BeyondRange);
         }
-        clusters = *k;
+        clusters = *solved;
         RoundGroups(size, clusters * d.clusterSize / de, d.ratio);
     } else {
         const auto fraction = SolvedFraction(d, e, 0);
@@ -641,7 +771,9 @@ Answer<Size> SolveClusters(const Design& d, const Effect& e) {
     size.participants2 = RoundUpSize(size.clusters2 * d.clusterSize);
     RecruitClusters(d, size);
     size.power =
-        IndividualPower(d, e, FromClusters(d, size.clusters1, size.clusters2), zAlpha).power;
+        size.clusters1 == whole.at && size.clusters2 == whole.at
+            ? whole.power
+            : IndividualPower(d, e, FromClusters(d, size.clusters1, size.clusters2), zAlpha).power;
     return size;
 }
 
