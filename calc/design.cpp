@@ -508,35 +508,79 @@ struct Evaluated {
     double power = kNaN;
 };
 
+// The probit of a t-test's power by the normal approximation to the
+// non-central t of Johnson & Welch (1940): P(T > t) ≈ Φ((λ − t(1 − 1/(4ν))) /
+// √(1 + t²/(2ν))), with the critical value t taken as `critical` at
+// `criticalDf` degrees of freedom and moved along the slope of its
+// Cornish–Fisher expansion, t ≈ z + (z³ + z)/(4ν) + (5z⁵ + 16z³ + 3z)/(96ν²)
+// (Abramowitz & Stegun 26.7.5), at other degrees of freedom. Only the slope
+// of this approximation is used: it is the first step of ProbitSecant, which
+// the t-test's own powers then correct. `s` are the sizes analysed.
+double ApproximateProbit(const Design& d, const Effect& e, Sizes s, double critical,
+                         double criticalDf, double zAlpha) {
+    const double nu = TDegrees(s.n1, s.n2, s.df);
+    const double z2 = zAlpha * zAlpha;
+    const double tSlope =
+        -(z2 + 1) * zAlpha / (4 * Square(criticalDf)) -
+        ((5 * z2 + 16) * z2 + 3) * zAlpha / (48 * criticalDf * Square(criticalDf));
+    const double t = critical + tSlope * (nu - criticalDf);
+    auto probit = [&](double distance) {
+        const double ncp = distance / std::sqrt(1 / s.n1 + 1 / s.n2);
+        return (ncp - t * (1 - 1 / (4 * nu))) / std::sqrt(1 + t * t / (2 * nu));
+    };
+    const double delta = e.difference / e.sd;
+    const double margin = d.margin / e.sd;
+    switch (d.hypothesis) {
+    case Hypothesis::Superiority:
+        return probit(d.sides == 2 ? std::fabs(delta) : delta);
+    case Hypothesis::NonInferiority:
+        return probit(delta + margin);
+    case Hypothesis::Equivalence:
+        break;
+    }
+    return Probit(NormalCdf(probit(margin + delta)) + NormalCdf(probit(margin - delta)) - 1);
+}
+
 // The x ≥ floor at which an increasing t-test power reaches the target,
 // found by the secant method in the coordinates in which the z-test's power
 // with its correction towards t is a straight line: its probit against
 // u = √(x·scale − shift) (x·scale the participants analysed in group 1,
 // shift the correction zα²/(2(1 + r))). The t-test's power is nearly
-// straight there as well, so that from x0 a first step along the z-test's
-// slope (`zProbit`, its probit at x) lands within a small fraction of a
+// straight there as well, so that from x0 a first step along the slope of
+// the normal approximation above lands within a small fraction of a
 // participant, and each secant step after it gains more digits than the
 // last (the secant's order is 1.6): two to four powers where a bracket
-// takes ten. The search ends when a secant step moves x by less than 1e-8
+// takes ten. The search ends when a secant step moves x by less than 3e-9
 // of itself; the x it lands on is then within about 1e-12 of the root
-// (within 5e-13 of a search to the double's precision on a grid of a
-// million designs). The first step is a Newton step along the z-test's
-// slope, not the t-test's, so that it never ends the search. std::nullopt
-// where a step leaves (floor, kLargest), a power is not strictly between 0
-// and 1, or eight steps do not settle: the caller then searches as before.
-// `first` is the power at x0.
-std::optional<double> ProbitSecant(auto power, auto zProbit, double target, double x0, double scale,
-                                   double shift, double floor, Evaluated& first) {
+// (within 1.1e-12 of a search to the double's precision on a grid of a
+// million designs). The first step, along an approximation's slope, never
+// ends the search. std::nullopt where a step leaves (floor, kLargest), a
+// power is not strictly between 0 and 1, or eight steps do not settle: the
+// caller then searches as before. `sizesAt` gives the sizes (before any
+// baseline adjustment) at x; `first` receives the power at x0.
+std::optional<double> ProbitSecant(const Design& d, const Effect& e, auto sizesAt, double x0,
+                                   double scale, double shift, double floor, Evaluated& first) {
     shift = std::min(shift, floor * scale / 2); // u stays real down to the floor
     auto toU = [&](double x) { return std::sqrt(x * scale - shift); };
     auto toX = [&](double u) { return (u * u + shift) / scale; };
-    const double goal = Probit(target);
+    // A t-test reads no zα.
+    auto power = [&](Sizes s) { return IndividualPower(d, e, s, kNaN).power; };
+    const double goal = Probit(d.power);
     double x = x0;
     double u = toU(x);
-    first = Evaluated{x, power(x)};
+    // The critical value at x0 serves its power and the approximation.
+    Sizes s0 = sizesAt(x0);
+    const Sizes analysed = Analysed(d, s0);
+    s0.tCritical = TCritical(analysed.n1, analysed.n2, analysed.df, d.alpha, SidesOf(d));
+    first = Evaluated{x, power(s0)};
     double g = Probit(first.power) - goal;
+    const double zAlpha = AlphaQuantile(d.alpha, SidesOf(d));
+    const double nu0 = TDegrees(analysed.n1, analysed.n2, analysed.df);
+    auto approximate = [&](double at) {
+        return ApproximateProbit(d, e, Analysed(d, sizesAt(at)), s0.tCritical, nu0, zAlpha);
+    };
     const double h = 1e-4 * u;
-    const double slope = (zProbit(toX(u + h)) - zProbit(toX(u - h))) / (2 * h);
+    const double slope = (approximate(toX(u + h)) - approximate(toX(u - h))) / (2 * h);
     if (!std::isfinite(g) || !(slope > 0 && slope < kInf)) {
         return std::nullopt;
     }
@@ -546,10 +590,10 @@ std::optional<double> ProbitSecant(auto power, auto zProbit, double target, doub
         if (!(xNext > floor && xNext < kLargest)) {
             return std::nullopt;
         }
-        if (i > 0 && std::fabs(xNext - x) <= 1e-8 * xNext) {
+        if (i > 0 && std::fabs(xNext - x) <= 3e-9 * xNext) {
             return xNext;
         }
-        const double gNext = Probit(power(xNext)) - goal;
+        const double gNext = Probit(power(sizesAt(xNext))) - goal;
         if (!std::isfinite(gNext) || gNext == g) {
             return std::nullopt;
         }
@@ -563,12 +607,6 @@ std::optional<double> ProbitSecant(auto power, auto zProbit, double target, doub
         next = secant;
     }
     return std::nullopt;
-}
-
-// The z-test's probit power under a design, for ProbitSecant's first step.
-double ZProbit(const Design& normal, const Effect& e, Sizes s, double zAlpha) {
-    const Reached r = IndividualPower(normal, e, s, zAlpha);
-    return std::isnan(r.zBeta) ? Probit(r.power) : r.zBeta;
 }
 
 // The fractional n1 at which the power is the target, baseline adjustment
@@ -594,8 +632,6 @@ std::optional<double> SolvedFraction(const Design& d, const Effect& e, double df
     // of freedom.
     const double floor = d.test == Test::T && df <= 0 ? TTestFloor(d.ratio) : 1e-9;
     if (d.test == Test::T && df <= 0 && guess > floor && guess < kLargest) {
-        const Design normal = NormalOf(d);
-        const double zAlpha = CriticalValues(normal).alpha;
         // With equal groups the size reported is the whole number above
         // the fraction, which the z-test's size nearly always shares: start
         // there, and its power need not be computed again.
@@ -603,12 +639,12 @@ std::optional<double> SolvedFraction(const Design& d, const Effect& e, double df
         const double x0 = fromWhole ? std::max(kFewest, std::ceil(guess)) : guess;
         Evaluated first;
         const auto root = ProbitSecant(
-            powerAt,
+            d, e,
             [&](double n1) {
-                return ZProbit(normal, e, Sizes{n1, d.ratio * n1, 0}, zAlpha);
+                return Sizes{n1, d.ratio * n1, df};
             },
-            d.power, x0, 1 / BaselineFactor(d),
-            Square(GuessCritical(d).alpha) / (2 * (1 + d.ratio)), floor, first);
+            x0, 1 / BaselineFactor(d), Square(GuessCritical(d).alpha) / (2 * (1 + d.ratio)), floor,
+            first);
         if (root) {
             if (fromWhole) {
                 *whole = first;
@@ -722,13 +758,8 @@ Answer<Size> SolveClusters(const Design& d, const Effect& e) {
         Evaluated first;
         if (guess > TTestFloor(d.ratio) && guess < kLargest) {
             solved = ProbitSecant(
-                [&](double k) {
-                    return IndividualPower(d, e, FromClusters(d, k, d.ratio * k), zAlpha).power;
-                },
-                [&](double k) {
-                    return ZProbit(normal, e, FromClusters(d, k, d.ratio * k), normalAlpha);
-                },
-                d.power, fromWhole ? std::max(kFewest, std::ceil(guess)) : guess,
+                d, e, [&](double k) { return FromClusters(d, k, d.ratio * k); },
+                fromWhole ? std::max(kFewest, std::ceil(guess)) : guess,
                 d.clusterSize / (de * BaselineFactor(d)),
                 Square(GuessCritical(d).alpha) / (2 * (1 + d.ratio)), TTestFloor(d.ratio), first);
         }
