@@ -189,7 +189,42 @@ struct Sizes {
     double n1 = 0;
     double n2 = 0;
     double df = 0;
+    // The t-test's critical value at these sizes, where a caller that asks
+    // for many powers at the same sizes has computed it once (NaN: not yet).
+    double tCritical = kNaN;
 };
+
+// The pieces of a t-test power: the critical value of a level α on `sides`
+// sides at the degrees of freedom (df > 0, else n1 + n2 − 2), and the
+// probability that the non-central t of a standardised difference exceeds a
+// critical value. NaN where the sizes leave no degrees of freedom. The
+// quantile is a third of a power's cost and does not depend on the
+// difference: an equivalence test's two powers, or a search over the
+// difference at fixed sizes, compute it once.
+double TDegrees(double n1, double n2, double df) {
+    if (!(n1 > 0 && n2 > 0)) {
+        return kNaN;
+    }
+    const double nu = df > 0 ? df : n1 + n2 - 2;
+    return nu > 0 ? nu : kNaN;
+}
+
+double TCritical(double n1, double n2, double df, double alpha, int sides) {
+    const double nu = TDegrees(n1, n2, df);
+    if (std::isnan(nu) || (sides != 1 && sides != 2)) {
+        return kNaN;
+    }
+    return boost::math::quantile(boost::math::complement(StudentsT(nu), alpha / sides));
+}
+
+double TBeyond(double delta, double n1, double n2, double df, double critical) {
+    const double nu = TDegrees(n1, n2, df);
+    if (std::isnan(nu) || std::isnan(critical)) {
+        return kNaN;
+    }
+    const double ncp = delta / std::sqrt(1 / n1 + 1 / n2);
+    return boost::math::cdf(boost::math::complement(NonCentralT(nu, ncp), critical));
+}
 
 // Φ of a z, with the z itself.
 Reached FromZ(double z) {
@@ -250,16 +285,19 @@ Reached MeansPower(const Design& d, const Effect& e, Sizes s, double zAlpha) {
     const double delta = e.difference / e.sd;
     const double margin = d.margin / e.sd;
     if (d.test == Test::T) {
+        const double critical = std::isnan(s.tCritical)
+                                    ? TCritical(s.n1, s.n2, s.df, d.alpha, SidesOf(d))
+                                    : s.tCritical;
+        auto beyond = [&](double distance) {
+            return TBeyond(distance, s.n1, s.n2, s.df, critical);
+        };
         switch (d.hypothesis) {
         case Hypothesis::Superiority:
-            return Reached{TTestPower(d.sides == 2 ? std::fabs(delta) : delta, s.n1, s.n2, d.alpha,
-                                      d.sides, s.df),
-                           kNaN};
+            return Reached{beyond(d.sides == 2 ? std::fabs(delta) : delta), kNaN};
         case Hypothesis::NonInferiority:
-            return Reached{TTestPower(delta + margin, s.n1, s.n2, d.alpha, 1, s.df), kNaN};
+            return Reached{beyond(delta + margin), kNaN};
         case Hypothesis::Equivalence: {
-            const double power = TTestPower(margin + delta, s.n1, s.n2, d.alpha, 1, s.df) +
-                                 TTestPower(margin - delta, s.n1, s.n2, d.alpha, 1, s.df) - 1;
+            const double power = beyond(margin + delta) + beyond(margin - delta) - 1;
             return Reached{std::max(0.0, power), kNaN};
         }
         }
@@ -287,12 +325,19 @@ Reached MeansPower(const Design& d, const Effect& e, Sizes s, double zAlpha) {
     return Reached{kNaN, kNaN};
 }
 
-Reached IndividualPower(const Design& d, const Effect& e, Sizes s, double zAlpha) {
+// The sizes a power is computed at: with a baseline covariate, the
+// participants that the adjusted analysis is worth.
+Sizes Analysed(const Design& d, Sizes s) {
     if (d.baselineCorrelation != 0) {
         const double f = 1 - Square(d.baselineCorrelation);
         s.n1 /= f;
         s.n2 /= f;
     }
+    return s;
+}
+
+Reached IndividualPower(const Design& d, const Effect& e, Sizes s, double zAlpha) {
+    s = Analysed(d, s);
     return IsBinary(d.method) ? ProportionsPower(d, e, s, zAlpha) : MeansPower(d, e, s, zAlpha);
 }
 
@@ -451,9 +496,125 @@ double SlopeAt(auto f, double x) {
     return (f(x + h) - f(x - h)) / (2 * h);
 }
 
+// Φ⁻¹(p); NaN unless 0 < p < 1.
+double Probit(double p) {
+    return -UpperQuantile(p);
+}
+
+// A t-test power computed at one point of a search: where the size
+// reported is that point, its power is this one, computed there the same way.
+struct Evaluated {
+    double at = kNaN;
+    double power = kNaN;
+};
+
+// The probit of a t-test's power by the normal approximation to the
+// non-central t of Johnson & Welch (1940): P(T > t) ≈ Φ((λ − t(1 − 1/(4ν))) /
+// √(1 + t²/(2ν))), with the critical value t taken as `critical` at
+// `criticalDf` degrees of freedom and moved along the slope of its
+// Cornish–Fisher expansion, t ≈ z + (z³ + z)/(4ν) + (5z⁵ + 16z³ + 3z)/(96ν²)
+// (Abramowitz & Stegun 26.7.5), at other degrees of freedom. Only the slope
+// of this approximation is used: it is the first step of ProbitSecant, which
+// the t-test's own powers then correct. `s` are the sizes analysed.
+double ApproximateProbit(const Design& d, const Effect& e, Sizes s, double critical,
+                         double criticalDf, double zAlpha) {
+    const double nu = TDegrees(s.n1, s.n2, s.df);
+    const double z2 = zAlpha * zAlpha;
+    const double tSlope =
+        -(z2 + 1) * zAlpha / (4 * Square(criticalDf)) -
+        ((5 * z2 + 16) * z2 + 3) * zAlpha / (48 * criticalDf * Square(criticalDf));
+    const double t = critical + tSlope * (nu - criticalDf);
+    auto probit = [&](double distance) {
+        const double ncp = distance / std::sqrt(1 / s.n1 + 1 / s.n2);
+        return (ncp - t * (1 - 1 / (4 * nu))) / std::sqrt(1 + t * t / (2 * nu));
+    };
+    const double delta = e.difference / e.sd;
+    const double margin = d.margin / e.sd;
+    switch (d.hypothesis) {
+    case Hypothesis::Superiority:
+        return probit(d.sides == 2 ? std::fabs(delta) : delta);
+    case Hypothesis::NonInferiority:
+        return probit(delta + margin);
+    case Hypothesis::Equivalence:
+        break;
+    }
+    return Probit(NormalCdf(probit(margin + delta)) + NormalCdf(probit(margin - delta)) - 1);
+}
+
+// The x ≥ floor at which an increasing t-test power reaches the target,
+// found by the secant method in the coordinates in which the z-test's power
+// with its correction towards t is a straight line: its probit against
+// u = √(x·scale − shift) (x·scale the participants analysed in group 1,
+// shift the correction zα²/(2(1 + r))). The t-test's power is nearly
+// straight there as well, so that from x0 a first step along the slope of
+// the normal approximation above lands within a small fraction of a
+// participant, and each secant step after it gains more digits than the
+// last (the secant's order is 1.6): two to four powers where a bracket
+// takes ten. The search ends when a secant step moves x by less than 3e-9
+// of itself; the x it lands on is then within about 1e-12 of the root
+// (within 1.1e-12 of a search to the double's precision on a grid of a
+// million designs). The first step, along an approximation's slope, never
+// ends the search. std::nullopt where a step leaves (floor, kLargest), a
+// power is not strictly between 0 and 1, or eight steps do not settle: the
+// caller then searches as before. `sizesAt` gives the sizes (before any
+// baseline adjustment) at x; `first` receives the power at x0.
+std::optional<double> ProbitSecant(const Design& d, const Effect& e, auto sizesAt, double x0,
+                                   double scale, double shift, double floor, Evaluated& first) {
+    shift = std::min(shift, floor * scale / 2); // u stays real down to the floor
+    auto toU = [&](double x) { return std::sqrt(x * scale - shift); };
+    auto toX = [&](double u) { return (u * u + shift) / scale; };
+    // A t-test reads no zα.
+    auto power = [&](Sizes s) { return IndividualPower(d, e, s, kNaN).power; };
+    const double goal = Probit(d.power);
+    double x = x0;
+    double u = toU(x);
+    // The critical value at x0 serves its power and the approximation.
+    Sizes s0 = sizesAt(x0);
+    const Sizes analysed = Analysed(d, s0);
+    s0.tCritical = TCritical(analysed.n1, analysed.n2, analysed.df, d.alpha, SidesOf(d));
+    first = Evaluated{x, power(s0)};
+    double g = Probit(first.power) - goal;
+    const double zAlpha = AlphaQuantile(d.alpha, SidesOf(d));
+    const double nu0 = TDegrees(analysed.n1, analysed.n2, analysed.df);
+    auto approximate = [&](double at) {
+        return ApproximateProbit(d, e, Analysed(d, sizesAt(at)), s0.tCritical, nu0, zAlpha);
+    };
+    const double h = 1e-4 * u;
+    const double slope = (approximate(toX(u + h)) - approximate(toX(u - h))) / (2 * h);
+    if (!std::isfinite(g) || !(slope > 0 && slope < kInf)) {
+        return std::nullopt;
+    }
+    double next = u - g / slope;
+    for (int i = 0; i < 8; ++i) {
+        const double xNext = next > 0 ? toX(next) : kNaN;
+        if (!(xNext > floor && xNext < kLargest)) {
+            return std::nullopt;
+        }
+        if (i > 0 && std::fabs(xNext - x) <= 3e-9 * xNext) {
+            return xNext;
+        }
+        const double gNext = Probit(power(sizesAt(xNext))) - goal;
+        if (!std::isfinite(gNext) || gNext == g) {
+            return std::nullopt;
+        }
+        if (gNext == 0) {
+            return xNext;
+        }
+        const double secant = next - gNext * (next - u) / (gNext - g);
+        x = xNext;
+        u = next;
+        g = gNext;
+        next = secant;
+    }
+    return std::nullopt;
+}
+
 // The fractional n1 at which the power is the target, baseline adjustment
-// made, for the given degrees of freedom (≤ 0: n1 + n2 − 2).
-std::optional<double> SolvedFraction(const Design& d, const Effect& e, double df) {
+// made, for the given degrees of freedom (≤ 0: n1 + n2 − 2). Under the
+// t-test with equal groups and free degrees of freedom, `whole` (where
+// given) receives the power at the whole number the search started from.
+std::optional<double> SolvedFraction(const Design& d, const Effect& e, double df,
+                                     Evaluated* whole = nullptr) {
     const Critical z = CriticalValues(d);
     if (d.test == Test::Z && d.hypothesis != Hypothesis::Equivalence) {
         return BaselineFactor(d) * ClosedFormFraction(d, e, z);
@@ -463,12 +624,34 @@ std::optional<double> SolvedFraction(const Design& d, const Effect& e, double df
     if (d.test == Test::T && d.hypothesis == Hypothesis::Equivalence) {
         guess = SolvedFraction(NormalOf(d), e, 0).value_or(guess);
     }
-    auto gap = [&](double n1) {
-        return IndividualPower(d, e, Sizes{n1, d.ratio * n1, df}, z.alpha).power - d.power;
+    auto powerAt = [&](double n1) {
+        return IndividualPower(d, e, Sizes{n1, d.ratio * n1, df}, z.alpha).power;
     };
+    auto gap = [&](double n1) { return powerAt(n1) - d.power; };
     // The t-test needs more than one participant per group for its degrees
     // of freedom.
     const double floor = d.test == Test::T && df <= 0 ? TTestFloor(d.ratio) : 1e-9;
+    if (d.test == Test::T && df <= 0 && guess > floor && guess < kLargest) {
+        // With equal groups the size reported is the whole number above
+        // the fraction, which the z-test's size nearly always shares: start
+        // there, and its power need not be computed again.
+        const bool fromWhole = whole != nullptr && d.ratio == 1;
+        const double x0 = fromWhole ? std::max(kFewest, std::ceil(guess)) : guess;
+        Evaluated first;
+        const auto root = ProbitSecant(
+            d, e,
+            [&](double n1) {
+                return Sizes{n1, d.ratio * n1, df};
+            },
+            x0, 1 / BaselineFactor(d), Square(GuessCritical(d).alpha) / (2 * (1 + d.ratio)), floor,
+            first);
+        if (root) {
+            if (fromWhole) {
+                *whole = first;
+            }
+            return root;
+        }
+    }
     double slope = 0;
     if (d.test == Test::T && guess > floor) {
         const Design normal = NormalOf(d);
@@ -502,7 +685,8 @@ void RoundGroups(Size& size, double fraction1, double ratio) {
 }
 
 Answer<Size> SolveIndividual(const Design& d, const Effect& e) {
-    const auto fraction = SolvedFraction(d, e, 0);
+    Evaluated whole;
+    const auto fraction = SolvedFraction(d, e, 0, &whole);
     if (!fraction || !std::isfinite(*fraction)) {
         return Refuse(Reason::BeyondRange);
     }
@@ -510,7 +694,11 @@ Answer<Size> SolveIndividual(const Design& d, const Effect& e) {
     RoundGroups(size, *fraction, d.ratio);
     size.recruit1 = Recruit(size.n1, d.dropout);
     size.recruit2 = Recruit(size.n2, d.dropout);
-    size.power = IndividualPower(d, e, Sizes{size.n1, size.n2, 0}, CriticalValues(d).alpha).power;
+    // The search's power at (n, n) where that is the size reported.
+    size.power =
+        size.n1 == whole.at && size.n2 == whole.at
+            ? whole.power
+            : IndividualPower(d, e, Sizes{size.n1, size.n2, 0}, CriticalValues(d).alpha).power;
     return size;
 }
 
@@ -530,6 +718,7 @@ Answer<Size> SolveClusters(const Design& d, const Effect& e) {
     const double zAlpha = CriticalValues(d).alpha;
     Size size;
     double clusters = 0;
+    Evaluated whole;
     if (d.test == Test::T) {
         // The t-test on 2k − 2 degrees of freedom: the clusters are the unit.
         // From the z-test's clusters, scaled by the t quantiles at their
@@ -562,17 +751,34 @@ Answer<Size> SolveClusters(const Design& d, const Effect& e) {
             return IndividualPower(d, e, FromClusters(d, k, d.ratio * k), zAlpha).power - d.power;
         };
         const double normalAlpha = CriticalValues(normal).alpha;
-        const double slope = SlopeAt(
-            [&](double k) {
-                return IndividualPower(normal, e, FromClusters(d, k, d.ratio * k), normalAlpha)
-                    .power;
-            },
-            guess);
-        const auto k = RootFrom(gap, guess, TTestFloor(d.ratio), 1, slope);
-        if (!k || !std::isfinite(*k)) {
+        // As for individuals: from the whole number of clusters above the
+        // guess where the arms are equal, its power kept for the answer.
+        std::optional<double> solved;
+        const bool fromWhole = d.ratio == 1;
+        Evaluated first;
+        if (guess > TTestFloor(d.ratio) && guess < kLargest) {
+            solved = ProbitSecant(
+                d, e, [&](double k) { return FromClusters(d, k, d.ratio * k); },
+                fromWhole ? std::max(kFewest, std::ceil(guess)) : guess,
+                d.clusterSize / (de * BaselineFactor(d)),
+                Square(GuessCritical(d).alpha) / (2 * (1 + d.ratio)), TTestFloor(d.ratio), first);
+        }
+        if (solved && fromWhole) {
+            whole = first;
+        }
+        if (!solved) {
+            const double slope = SlopeAt(
+                [&](double k) {
+                    return IndividualPower(normal, e, FromClusters(d, k, d.ratio * k), normalAlpha)
+                        .power;
+                },
+                guess);
+            solved = RootFrom(gap, guess, TTestFloor(d.ratio), 1, slope);
+        }
+        if (!solved || !std::isfinite(*solved)) {
             return Refuse(Reason::BeyondRange);
         }
-        clusters = *k;
+        clusters = *solved;
         RoundGroups(size, clusters * d.clusterSize / de, d.ratio);
     } else {
         const auto fraction = SolvedFraction(d, e, 0);
@@ -596,7 +802,9 @@ Answer<Size> SolveClusters(const Design& d, const Effect& e) {
     size.participants2 = RoundUpSize(size.clusters2 * d.clusterSize);
     RecruitClusters(d, size);
     size.power =
-        IndividualPower(d, e, FromClusters(d, size.clusters1, size.clusters2), zAlpha).power;
+        size.clusters1 == whole.at && size.clusters2 == whole.at
+            ? whole.power
+            : IndividualPower(d, e, FromClusters(d, size.clusters1, size.clusters2), zAlpha).power;
     return size;
 }
 
@@ -780,17 +988,7 @@ Proportions RestrictedProportions(double p1, double p2, double bound, double rat
 // ---- t-test
 
 double TTestPower(double delta, double n1, double n2, double alpha, int sides, double df) {
-    if (!(n1 > 0 && n2 > 0) || (sides != 1 && sides != 2)) {
-        return kNaN;
-    }
-    const double nu = df > 0 ? df : n1 + n2 - 2;
-    if (!(nu > 0)) {
-        return kNaN;
-    }
-    const double ncp = delta / std::sqrt(1 / n1 + 1 / n2);
-    const double critical =
-        boost::math::quantile(boost::math::complement(StudentsT(nu), alpha / sides));
-    return boost::math::cdf(boost::math::complement(NonCentralT(nu, ncp), critical));
+    return TBeyond(delta, n1, n2, df, TCritical(n1, n2, df, alpha, sides));
 }
 
 std::optional<double> TTestFraction(double delta, double alpha, int sides, double power,
@@ -922,6 +1120,11 @@ std::optional<Bracket> FirstTurn(auto g) {
 }
 
 Answer<double> DetectableMeans(const Design& d, const Effect& e, Sizes s, double zAlpha) {
+    if (d.test == Test::T) {
+        // The sizes are fixed, and with them the critical value.
+        const Sizes analysed = Analysed(d, s);
+        s.tCritical = TCritical(analysed.n1, analysed.n2, analysed.df, d.alpha, SidesOf(d));
+    }
     auto powerAt = [&](double difference) {
         Effect at = e;
         at.difference = difference;

@@ -25,6 +25,12 @@
 //    group sizes and unequal variances. Stat Med 1999;18:87–91.
 //  - Two means, t-test: the non-central t, as R's power.t.test (R Core Team,
 //    stats package); unequal groups: df = n1 + n2 − 2, ncp = δ/√(1/n1 + 1/n2).
+//    The search for a t-test's size takes its first step along the slope of
+//    the normal approximation to the non-central t of Johnson NL, Welch BL.
+//    Applications of the non-central t-distribution. Biometrika
+//    1940;31:362–389, with the critical value moved by the Cornish–Fisher
+//    expansion of Student's t (Abramowitz M, Stegun IA. Handbook of
+//    Mathematical Functions. 1964, 26.7.5); no answer is computed from them.
 //  - Non-inferiority of proportions: Blackwelder WC. "Proving the null
 //    hypothesis" in clinical trials. Control Clin Trials 1982;3:345–353
 //    (unpooled variance); restricted variance: Farrington CP, Manning G. Test

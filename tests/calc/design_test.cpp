@@ -497,6 +497,13 @@ TEST_P(ConsistencyTest, SizePowerAndEffectAgree) {
     EXPECT_NEAR(std::get<Reached>(exact).power, c.design.power, 1e-9);
     EXPECT_GE(s.power, c.design.power);
     EXPECT_FALSE(s.raised);
+    // The power reported is the power at the sizes reported, to the bit:
+    // a search that keeps a power it computed must have computed it there.
+    const Given atSize = cluster ? Given{.clusters1 = s.clusters1, .clusters2 = s.clusters2}
+                                 : Given{.n1 = s.n1, .n2 = s.n2};
+    const Answer<Reached> reported = PowerAt(c.design, c.effect, atSize);
+    ASSERT_TRUE(std::holds_alternative<Reached>(reported));
+    EXPECT_EQ(std::get<Reached>(reported).power, s.power);
 
     const bool binary = calc::IsBinary(c.design.method);
     const Side side =
@@ -567,6 +574,15 @@ INSTANTIATE_TEST_SUITE_P(
                             d.clusterSize = 20;
                         }),
                    Difference(0.5)},
+        Consistent{"ClusterMeansTRatio",
+                   With(TTest(),
+                        [](Design& d) {
+                            d.method = Method::ClusterContinuous;
+                            d.icc = 0.05;
+                            d.clusterSize = 20;
+                            d.ratio = 0.9;
+                        }),
+                   Difference(0.6)},
         // About 3 clusters per arm: 4 degrees of freedom, far from z.
         Consistent{"ClusterMeansTFewClusters",
                    With(TTest(),
