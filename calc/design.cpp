@@ -28,7 +28,16 @@ using Policy = boost::math::policies::policy<
     boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
     boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
     boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
-using Normal = boost::math::normal_distribution<double, Policy>;
+// The normal distribution keeps Boost's default promotion to long double:
+// its quantiles are the critical values every answer shows to the last
+// digit, and it is cheap next to the non-central t.
+using NormalPolicy = boost::math::policies::policy<
+    boost::math::policies::domain_error<boost::math::policies::ignore_error>,
+    boost::math::policies::pole_error<boost::math::policies::ignore_error>,
+    boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
+    boost::math::policies::underflow_error<boost::math::policies::ignore_error>,
+    boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
+using Normal = boost::math::normal_distribution<double, NormalPolicy>;
 using StudentsT = boost::math::students_t_distribution<double, Policy>;
 using NonCentralT = boost::math::non_central_t_distribution<double, Policy>;
 

@@ -1,9 +1,9 @@
 #include "arguments.h"
 
+#include "calc/design.h"
 #include "calc/numbers.h"
 #include "calc/regional.h"
 #include "critical.h"
-#include "normal.h"
 #include "textutil.h"
 
 #include <algorithm>
@@ -643,7 +643,7 @@ Error CheckLevels(const Request& request) {
         if (!table && !(p > 0 && p < 100)) {
             return option + ": a power lies strictly between 0 and 100";
         }
-        if (!table && std::isnan(UpperQuantile((100 - p) / 100))) {
+        if (!table && std::isnan(calc::design::UpperQuantile((100 - p) / 100))) {
             return option + kTooNear;
         }
     }
@@ -661,7 +661,7 @@ Error CheckLevels(const Request& request) {
         if (!table && !(s > 0 && s < 100)) {
             return option + ": a significance level lies strictly between 0 and 100";
         }
-        if (!table && std::isnan(UpperQuantile(s / 200))) {
+        if (!table && std::isnan(calc::design::UpperQuantile(s / 200))) {
             return option + kTooNear;
         }
     }

@@ -1,6 +1,6 @@
 #include "critical.h"
 
-#include "normal.h"
+#include "calc/design.h"
 
 #include <array>
 #include <utility>
@@ -44,8 +44,8 @@ calc::CriticalValues MakeCriticalValues(Quantiles quantiles, double sigPercent,
                                        SignificanceEntry(sigPercent).value_or(""));
         return {z.zAlpha, powerPercent ? z.zBeta : 0};
     }
-    return {UpperQuantile(sigPercent / 200),
-            powerPercent ? UpperQuantile((100 - *powerPercent) / 100) : 0};
+    return {calc::design::UpperQuantile(sigPercent / 200),
+            powerPercent ? calc::design::UpperQuantile((100 - *powerPercent) / 100) : 0};
 }
 
 } // namespace cli

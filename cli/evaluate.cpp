@@ -1,11 +1,11 @@
 #include "evaluate.h"
 
 #include "calc/calculator.h"
+#include "calc/design.h"
 #include "calc/numbers.h"
 #include "calc/regional.h"
 #include "critical.h"
 #include "extras.h"
-#include "normal.h"
 #include "textutil.h"
 
 #include <algorithm>
@@ -182,7 +182,7 @@ std::optional<std::string> Evaluator::Size(const Values& values, Row row,
     const double reached = IsBinary(m_request.method)
                                ? BinaryReachedZ(row.control, *row.intervention, n, row.zAlpha)
                                : ContinuousReachedZ(*row.difference, row.sd, n, row.zAlpha);
-    row.achievedPowerPercent = 100 * NormalCdf(reached);
+    row.achievedPowerPercent = 100 * calc::design::NormalCdf(reached);
     rows.push_back(std::move(row));
     return std::nullopt;
 }
@@ -192,7 +192,7 @@ void Evaluator::Power(Row row, std::vector<Row>& rows) const {
     const double reached = IsBinary(m_request.method)
                                ? BinaryReachedZ(row.control, *row.intervention, n, row.zAlpha)
                                : ContinuousReachedZ(*row.difference, row.sd, n, row.zAlpha);
-    row.achievedPowerPercent = 100 * NormalCdf(reached);
+    row.achievedPowerPercent = 100 * calc::design::NormalCdf(reached);
     if (std::isfinite(reached)) {
         row.zBeta = reached;
     }

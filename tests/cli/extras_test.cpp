@@ -7,7 +7,6 @@
 #include "calc/formulas.h"
 #include "calc/numbers.h"
 #include "cli/extras.h"
-#include "cli/normal.h"
 #include "cli/run.h"
 
 #include <cmath>
@@ -60,16 +59,16 @@ constexpr double kZ975 = 1.959963984540054; // P(Z <= z) = 0.975
 constexpr double kZ80 = 0.8416212335729143; // P(Z <= z) = 0.8
 
 TEST(ExactQuantiles, AreTheNormalQuantiles) {
-    EXPECT_NEAR(cli::UpperQuantile(0.025), kZ975, 1e-14);
-    EXPECT_NEAR(cli::UpperQuantile(0.2), kZ80, 1e-14);
-    EXPECT_NEAR(cli::UpperQuantile(0.5), 0, 1e-15);
-    EXPECT_NEAR(cli::UpperQuantile(1e-300), 37.0471, 1e-4); // the tail keeps its precision
-    EXPECT_TRUE(std::isnan(cli::UpperQuantile(0)));
-    EXPECT_TRUE(std::isnan(cli::UpperQuantile(1)));
-    EXPECT_TRUE(std::isnan(cli::UpperQuantile(NAN)));
-    EXPECT_NEAR(cli::NormalCdf(kZ80), 0.8, 1e-15);
-    EXPECT_EQ(cli::NormalCdf(INFINITY), 1);
-    EXPECT_EQ(cli::NormalCdf(-INFINITY), 0);
+    EXPECT_NEAR(calc::design::UpperQuantile(0.025), kZ975, 1e-14);
+    EXPECT_NEAR(calc::design::UpperQuantile(0.2), kZ80, 1e-14);
+    EXPECT_NEAR(calc::design::UpperQuantile(0.5), 0, 1e-15);
+    EXPECT_NEAR(calc::design::UpperQuantile(1e-300), 37.0471, 1e-4); // the tail keeps its precision
+    EXPECT_TRUE(std::isnan(calc::design::UpperQuantile(0)));
+    EXPECT_TRUE(std::isnan(calc::design::UpperQuantile(1)));
+    EXPECT_TRUE(std::isnan(calc::design::UpperQuantile(NAN)));
+    EXPECT_NEAR(calc::design::NormalCdf(kZ80), 0.8, 1e-15);
+    EXPECT_EQ(calc::design::NormalCdf(INFINITY), 1);
+    EXPECT_EQ(calc::design::NormalCdf(-INFINITY), 0);
 }
 
 TEST(ExactQuantiles, SizeForTwoProportions) {
