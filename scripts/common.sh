@@ -78,16 +78,20 @@ ensure_packages() {
 
 # Packages to build and run the program. The window's face is built into it;
 # djpeg (libjpeg-turbo-progs) decodes the exit picture while building; Boost
-# gives vantorel-cli its normal distribution.
-RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev)
+# gives vantorel-cli its normal distribution; dpkg-buildflags (dpkg-dev) gives
+# the release build Debian's hardening flags.
+RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev
+    dpkg-dev)
 
 # Packages for scripts/test. libclang-rt-dev is the runtime (libFuzzer, the
 # sanitizers) of the default clang, the one that `clang` installs, on every
-# release; qt6-wayland lets the Wayland test open the window on Wayland.
+# release; qt6-wayland lets the Wayland test open the window on Wayland;
+# devscripts has hardening-check, lintian checks the .deb, and dbus-x11's
+# dbus-launch is what would start a bus where there is none.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format g++-mingw-w64-x86-64 xvfb xauth xdotool xclip x11-utils
-    imagemagick desktop-file-utils appstream dpkg-dev file time groff-base openbox weston xwayland
-    qt6-wayland fonts-liberation)
+    imagemagick desktop-file-utils appstream file time groff-base openbox weston xwayland
+    qt6-wayland fonts-liberation devscripts lintian dbus-x11)
 
 # Parallel jobs for builds and tests: VANTOREL_JOBS, or one per processor.
 njobs() { echo "${VANTOREL_JOBS:-$(nproc 2>/dev/null || echo 2)}"; }
