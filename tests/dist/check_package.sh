@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# check_package.sh CPACK BUILD_DIR WORK_DIR: builds the .deb of BUILD_DIR with
-# CPack into WORK_DIR and checks it with dpkg-deb: it holds exactly the
+# check_package.sh CPACK BUILD_DIR WORK_DIR CXX: builds the .deb of BUILD_DIR
+# with CPack into WORK_DIR and checks it with dpkg-deb: it holds exactly the
 # installed files, the program executable, and its control fields name the
-# package, the version and the Qt 6 libraries it depends on.
+# package, the version and the Qt 6 libraries it depends on. A second build
+# gives the same bytes. Its two programs carry no RUNPATH and no .comment
+# section, hardening-check (Debian devscripts) finds the hardening in both,
+# and lintian reports no error and no warning. CXX is the compiler the build
+# used, for a baseline of what its C library lets hardening-check see.
 set -euo pipefail
-cpack=$1 build=$2 work=$3
+cpack=$1 build=$2 work=$3 cxx=$4
 source "$(dirname "${BASH_SOURCE[0]}")/expected_files.sh"
 command -v dpkg-deb >/dev/null || { echo "dpkg-deb not found (Debian dpkg)"; exit 77; }
 
@@ -46,4 +50,61 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6; do
     grep -Eqx "${lib}(t64)?" <<<"$names" || fail "Depends does not name $lib: $depends"
 done
 [ "$(field Suggests)" = qt6-wayland ] || fail "Suggests is not qt6-wayland: $(field Suggests)"
+
+# The same tree, packaged again, gives the same bytes.
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack-again.log" 2>&1 \
+    || { cat "$work/cpack-again.log"; exit 1; }
+cmp -s "$deb" "$work/again/$(basename "$deb")" || fail "a second package of the same tree differs"
+
+# The packaged programs.
+dpkg-deb -x "$deb" "$work/root"
+for program in vantorel vantorel-cli; do
+    file="$work/root/usr/bin/$program"
+    if readelf -d "$file" | grep -E '\((RPATH|RUNPATH)\)'; then
+        fail "usr/bin/$program has a search path for libraries"
+    fi
+    readelf -S -W "$file" | grep -q ' \.comment ' && fail "usr/bin/$program has a .comment section"
+done
+
+missing=()
+if command -v hardening-check >/dev/null; then
+    options=()
+    # Control flow protection shows in the program's ELF notes only when every
+    # object linked has it, the C library's start files too; Debian 12's do
+    # not, so no program built there has it, whatever its flags. A trivial
+    # program built with the same flags tells.
+    echo 'int main() { return 0; }' >"$work/baseline.cpp"
+    "$cxx" -O2 -fcf-protection -fPIE -pie "$work/baseline.cpp" -o "$work/baseline" 2>/dev/null || true
+    if ! readelf -n "$work/baseline" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK'; then
+        echo "hardening-check: control flow protection not required (a trivial program of this C library has none)"
+        options+=(--nocfprotection)
+    fi
+    hardening-check "${options[@]}" "$work/root/usr/bin/vantorel" || fail "hardening-check: usr/bin/vantorel"
+    # vantorel-cli makes no call that _FORTIFY_SOURCE can check (its output
+    # goes through the C++ streams; its memcpy calls have no known size), so
+    # hardening-check cannot see it in the binary: the compile commands show it.
+    cli_options=("${options[@]}")
+    report=$(hardening-check "${options[@]}" "$work/root/usr/bin/vantorel-cli" || true)
+    if grep -q 'Fortify Source functions: no, only unprotected functions found' <<<"$report"; then
+        unfortified=$(grep -E '"command": ' "$build/compile_commands.json" |
+            grep -E '/(cli|calc)/[^" ]*\.cpp"' | grep -vc -- '-D_FORTIFY_SOURCE=[1-9]') || true
+        [ "$unfortified" = 0 ] || fail "$unfortified sources of vantorel-cli are built without _FORTIFY_SOURCE"
+        echo "hardening-check: vantorel-cli has no checkable call; built with _FORTIFY_SOURCE"
+        cli_options+=(--nofortify)
+    fi
+    hardening-check "${cli_options[@]}" "$work/root/usr/bin/vantorel-cli" \
+        || fail "hardening-check: usr/bin/vantorel-cli"
+else
+    missing+=("hardening-check (Debian devscripts)")
+fi
+
+if command -v lintian >/dev/null; then
+    # lintian warns when run as root, on its standard error.
+    lintian --fail-on error,warning "$deb" 2>"$work/lintian.err" || fail "lintian: errors or warnings above"
+    grep -v 'running with root privileges' "$work/lintian.err" >&2 || true
+    echo "lintian $(lintian --version | awk '{ print $2 }'): no error, no warning"
+else
+    missing+=("lintian (Debian lintian)")
+fi
+[ $status -eq 0 ] && [ ${#missing[@]} -gt 0 ] && { echo "not found: ${missing[*]}"; exit 77; }
 exit $status
