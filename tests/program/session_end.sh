@@ -31,18 +31,21 @@ work=$(mktemp -d)
 xvfb_pid=
 program_pid=
 mark="VANTOREL_SESSION_TEST=$$-$RANDOM"
+# session_of PID: the session of process PID (the sixth field of its stat,
+# counted after the command name in parentheses).
+session_of() {
+    sed -E 's/^.*\) //' "/proc/$1/stat" 2>/dev/null | awk '{ print $4 }'
+}
 # left SESSION: the processes of SESSION or with the mark, one a line: the
 # process id and its command line.
 left() {
     local pid
-    {
-        ps -e -o pid=,sid=,args= | awk -v s="$1" '$2 == s { $2 = ""; print }'
-        for pid in /proc/[0-9]*; do
-            tr '\0' '\n' 2>/dev/null <"$pid/environ" | grep -qx "$mark" &&
-                echo "${pid#/proc/} $(tr '\0' ' ' 2>/dev/null <"$pid/cmdline")"
-        done
-        true
-    } | awk '!seen[$1]++'
+    for pid in /proc/[0-9]*; do
+        if [ "$(session_of "${pid#/proc/}")" = "$1" ] ||
+            tr '\0' '\n' 2>/dev/null <"$pid/environ" | grep -qx "$mark"; then
+            echo "${pid#/proc/} $(tr '\0' ' ' 2>/dev/null <"$pid/cmdline")"
+        fi
+    done
 }
 cleanup() {
     [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
@@ -66,7 +69,7 @@ env -u DBUS_SESSION_BUS_ADDRESS -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u QT_PLUG
 program_pid=$!
 wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Vantorel$' | head -n1) ||
     fail "no window titled Vantorel appeared; the program said: $(tail -n 5 "$work/program.log")"
-session=$(ps -o sid= -p "$program_pid" | tr -d ' ')
+session=$(session_of "$program_pid")
 [ "$session" = "$program_pid" ] || fail "the program does not lead its own session ($session)"
 
 # Exit: the question opens.
