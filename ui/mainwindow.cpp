@@ -98,7 +98,10 @@ QImage ReadPicture(const QString& path, const char* format) {
 // No, Cancel, OK). The style reads them letting the reader find their format,
 // which loads the image plugins; this one reads the same pictures, PNGs among
 // the toolkit's resources, with their format named. Whether the buttons show
-// pictures at all stays the style's choice.
+// pictures at all stays the style's choice. (Some of the pictures are a
+// pixel or two less high than the size they are named by; the style goes by
+// that nominal size until it has drawn a picture once, these by their own
+// from the start, so a first drawing may take another of the three sizes.)
 class ButtonPictures : public QProxyStyle {
 public:
     QIcon standardIcon(StandardPixmap picture, const QStyleOption* option,
@@ -115,7 +118,7 @@ public:
             name = QLatin1StringView("cancel");
             break;
         case SP_DialogOkButton:
-            name = QLatin1StringView("apply");
+            name = QLatin1StringView("ok");
             break;
         default:
             return QProxyStyle::standardIcon(picture, option, widget);
@@ -129,7 +132,8 @@ public:
                     .arg(size),
                 "png")));
         }
-        return icon;
+        // Should the toolkit ever lose these pictures, the style's own stand in.
+        return icon.isNull() ? QProxyStyle::standardIcon(picture, option, widget) : icon;
     }
 };
 
