@@ -9,9 +9,9 @@
 # -fcf-protection are added where the compiler has them and dpkg-buildflags
 # does not give them.
 #
-# Debug builds are left as they are (_FORTIFY_SOURCE needs the optimiser), and
-# so are the sanitizer, fuzz and Windows builds. Without dpkg-buildflags
-# (Debian dpkg-dev) nothing is added.
+# Debug builds, and builds of no type, are left as they are (_FORTIFY_SOURCE
+# needs the optimiser), and so are the sanitizer, fuzz and Windows builds.
+# Without dpkg-buildflags (Debian dpkg-dev) nothing is added.
 
 option(VANTOREL_HARDENING "Build optimised builds with Debian's hardening flags (dpkg-buildflags)" ON)
 
@@ -59,7 +59,7 @@ endforeach()
 
 set(VANTOREL_HARDENING_FLAGS ${vantorel_cppflags} ${vantorel_cxxflags})
 message(STATUS "Hardening (optimised builds): ${VANTOREL_HARDENING_FLAGS}; linker: ${vantorel_ldflags}")
-set(optimised "$<NOT:$<CONFIG:Debug>>")
+set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 foreach(flag IN LISTS VANTOREL_HARDENING_FLAGS)
   add_compile_options("$<${optimised}:${flag}>")
 endforeach()
