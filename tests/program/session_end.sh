@@ -9,6 +9,9 @@
 # its own, so what is left is looked for both by the session and by the mark,
 # which children inherit.
 #
+# Last, with a bus of the user's (in XDG_RUNTIME_DIR), the program is connected
+# to it, as the accessibility bridge connects at start.
+#
 # usage: session_end.sh PROGRAM
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
@@ -30,6 +33,7 @@ command -v dbus-launch >/dev/null 2>&1 || fail "dbus-launch is needed (package d
 work=$(mktemp -d)
 xvfb_pid=
 program_pid=
+bus_pid=
 mark="VANTOREL_SESSION_TEST=$$-$RANDOM"
 # session_of PID: the session of process PID (the sixth field of its stat,
 # counted after the command name in parentheses).
@@ -54,6 +58,7 @@ cleanup() {
     for pid in /proc/[0-9]*; do
         tr '\0' '\n' 2>/dev/null <"$pid/environ" | grep -qx "$mark" && kill "${pid#/proc/}" 2>/dev/null
     done
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$work"
@@ -109,3 +114,37 @@ grep 'checking directory path' "$work/program.log" | grep -F "\"$folder/" &&
     fail "plugins were looked for beside the program, in $folder"
 grep -q 'checking directory path' "$work/program.log" || fail "QT_DEBUG_PLUGINS said nothing"
 echo "no bus started, no image plugin, no plugin folder beside the program, nothing left"
+
+# Where the user has a bus, the program uses it: here a bus in the runtime
+# folder, as a systemd user session has it, with no DBUS_SESSION_BUS_ADDRESS.
+# The accessibility bridge connects to it at start.
+for tool in dbus-daemon dbus-send; do
+    command -v "$tool" >/dev/null 2>&1 || fail "$tool is needed (packages dbus-daemon, dbus-bin)"
+done
+mkdir -m 700 "$work/user"
+bus_pid=$(dbus-daemon --session --address="unix:path=$work/user/bus" --fork --print-pid)
+bus="unix:path=$work/user/bus"
+env -u DBUS_SESSION_BUS_ADDRESS -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY \
+    XDG_RUNTIME_DIR="$work/user" LC_ALL=C.UTF-8 "$mark" "$program" >"$work/bus.log" 2>&1 &
+program_pid=$!
+# connected: whether a connection of the bus belongs to the program.
+connected() {
+    local name
+    for name in $(dbus-send --bus="$bus" --print-reply --dest=org.freedesktop.DBus \
+        /org/freedesktop/DBus org.freedesktop.DBus.ListNames | grep -o '":[0-9.]*"' | tr -d '"'); do
+        dbus-send --bus="$bus" --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.GetConnectionUnixProcessID "string:$name" 2>/dev/null |
+            grep -qw "uint32 $program_pid" && return 0
+    done
+    return 1
+}
+on_bus=
+for _ in $(seq 100); do
+    connected && on_bus=yes && break
+    sleep 0.1
+done
+kill "$program_pid" 2>/dev/null || true
+wait "$program_pid" 2>/dev/null || true
+program_pid=
+[ -n "$on_bus" ] || fail "with the user's bus in XDG_RUNTIME_DIR the program did not connect to it"
+echo "with the user's bus, the program is connected to it"
