@@ -30,8 +30,10 @@ endfunction()
 
 if(TARGET vantorel)
   install(TARGETS vantorel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-  vantorel_strip_comments(vantorel)
-  install(FILES "${VANTOREL_MANPAGE_GZ}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  if(NOT CMAKE_CROSSCOMPILING)
+    vantorel_strip_comments(vantorel)
+    install(FILES "${VANTOREL_MANPAGE_GZ}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+  endif()
   install(DIRECTORY "${PROJECT_SOURCE_DIR}/dist/linux/"
     DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}")
   # Debian keeps a package's licence as /usr/share/doc/<package>/copyright.
