@@ -14,6 +14,7 @@
 # Without dpkg-buildflags (Debian dpkg-dev) nothing is added.
 
 option(VANTOREL_HARDENING "Build optimised builds with Debian's hardening flags (dpkg-buildflags)" ON)
+file(REMOVE "${PROJECT_BINARY_DIR}/hardening-flags.txt") # written below where there are some
 
 if(NOT VANTOREL_HARDENING OR VANTOREL_SANITIZE OR VANTOREL_FUZZ OR WIN32 OR CMAKE_CROSSCOMPILING)
   return()
@@ -59,6 +60,11 @@ endforeach()
 
 set(VANTOREL_HARDENING_FLAGS ${vantorel_cppflags} ${vantorel_cxxflags})
 message(STATUS "Hardening (optimised builds): ${VANTOREL_HARDENING_FLAGS}; linker: ${vantorel_ldflags}")
+# The package test builds a small program with the same flags, to tell what
+# hardening-check can find on this system at all.
+list(JOIN VANTOREL_HARDENING_FLAGS " " compile)
+list(JOIN vantorel_ldflags " " link)
+file(WRITE "${PROJECT_BINARY_DIR}/hardening-flags.txt" "${compile}\n${link}\n")
 set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 foreach(flag IN LISTS VANTOREL_HARDENING_FLAGS)
   add_compile_options("$<${optimised}:${flag}>")

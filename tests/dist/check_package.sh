@@ -6,7 +6,7 @@
 # gives the same bytes. Its two programs carry no RUNPATH and no .comment
 # section, hardening-check (Debian devscripts) finds the hardening in both,
 # and lintian reports no error and no warning. CXX is the compiler the build
-# used, for a baseline of what its C library lets hardening-check see.
+# used, for a small program that tells what hardening-check can find here.
 set -euo pipefail
 cpack=$1 build=$2 work=$3 cxx=$4
 source "$(dirname "${BASH_SOURCE[0]}")/expected_files.sh"
@@ -68,17 +68,38 @@ done
 
 missing=()
 if command -v hardening-check >/dev/null; then
+    # What hardening-check can find on this system at all: a small program
+    # built with the build's own hardening flags, with a buffer to protect and
+    # a call to check. Control flow protection shows in a program's ELF notes
+    # only when every object linked has it, the C library's start files too
+    # (Debian 12's and 13's have not); branch protection is ARM's, which newer
+    # hardening-check releases ask of every program. Those two are not
+    # required where the small program has them not; the others always are.
+    flags=$build/hardening-flags.txt
+    [ -f "$flags" ] || fail "the build has no hardening flags ($flags is missing)"
+    cat >"$work/baseline.cpp" <<'CPP'
+#include <cstdio>
+#include <cstring>
+int main(int argc, char** argv) {
+    char buffer[64];
+    std::strcpy(buffer, argc > 1 ? argv[1] : "");
+    std::puts(buffer);
+}
+CPP
+    read -r -a compile_flags < <(sed -n 1p "$flags" 2>/dev/null)
+    read -r -a link_flags < <(sed -n 2p "$flags" 2>/dev/null)
+    "$cxx" -O2 "${compile_flags[@]}" -fPIE -pie "${link_flags[@]}" "$work/baseline.cpp" \
+        -o "$work/baseline" || fail "the small program does not build with the hardening flags"
     options=()
-    # Control flow protection shows in the program's ELF notes only when every
-    # object linked has it, the C library's start files too; Debian 12's do
-    # not, so no program built there has it, whatever its flags. A trivial
-    # program built with the same flags tells.
-    echo 'int main() { return 0; }' >"$work/baseline.cpp"
-    "$cxx" -O2 -fcf-protection -fPIE -pie "$work/baseline.cpp" -o "$work/baseline" 2>/dev/null || true
-    if ! readelf -n "$work/baseline" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK'; then
-        echo "hardening-check: control flow protection not required (a trivial program of this C library has none)"
-        options+=(--nocfprotection)
-    fi
+    while IFS= read -r line; do
+        case $line in
+        *"Control flow integrity: no"*) options+=(--nocfprotection) ;;
+        *"Branch Protection: no"*) options+=(--nobranchprotection) ;;
+        *": no"*) fail "with the build's flags even a small program has not: $line" ;;
+        esac
+    done < <(hardening-check "$work/baseline" 2>&1 || true)
+    [ ${#options[@]} -eq 0 ] ||
+        echo "hardening-check ${options[*]}: a small program built here with the same flags has none either"
     hardening-check "${options[@]}" "$work/root/usr/bin/vantorel" || fail "hardening-check: usr/bin/vantorel"
     # vantorel-cli makes no call that _FORTIFY_SOURCE can check (its output
     # goes through the C++ streams; its memcpy calls have no known size), so
