@@ -7,8 +7,12 @@
 #include "ui/platformchoice.h"
 
 #include <QApplication>
+#include <QByteArray>
+#include <QLibraryInfo>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -29,6 +33,60 @@ bool NoDisplay() {
     return false;
 #endif
 }
+
+#if defined(__linux__)
+// Without a session bus (a bare X server, ssh -X, Xvfb), the toolkit's
+// accessibility bridge would have libdbus start a bus of its own through
+// dbus-launch, and that bus outlives the program. A screen reader needs the
+// desktop's bus anyway, so where there is none the program asks for none.
+// libdbus finds the user's bus in XDG_RUNTIME_DIR without the variable too.
+void NoBusOfItsOwn() {
+    if (Set("DBUS_SESSION_BUS_ADDRESS")) {
+        return;
+    }
+    if (Set("XDG_RUNTIME_DIR")) {
+        std::error_code error;
+        if (std::filesystem::is_socket(
+                std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "bus", error)) {
+            return;
+        }
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+// The toolkit loads its plugins from its own folder (and those named in
+// QT_PLUGIN_PATH), never from beside the program, where an install into a
+// folder that others can write to would let them plant one. Called before
+// the application is made.
+void PluginsFromTheToolkitOnly() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::canonical("/proc/self/exe", error);
+    const QString programFolder = error ? QString() : QString::fromStdString(self.parent_path());
+    const QString named = qEnvironmentVariable("QT_PLUGIN_PATH");
+    QStringList paths{QLibraryInfo::path(QLibraryInfo::PluginsPath)};
+    for (const QString& path : named.split(u':', Qt::SkipEmptyParts)) {
+        if (!paths.contains(path) && path != programFolder) {
+            paths.append(path);
+        }
+    }
+    // The toolkit adds the program's folder to its list when the application
+    // is made, and then takes out of it what setLibraryPaths took out of the
+    // list before. So the list before names the program's folder too.
+    if (!programFolder.isEmpty()) {
+        const bool wasSet = qEnvironmentVariableIsSet("QT_PLUGIN_PATH");
+        const QByteArray before = qgetenv("QT_PLUGIN_PATH");
+        qputenv("QT_PLUGIN_PATH",
+                (named.isEmpty() ? programFolder : named + u':' + programFolder).toLocal8Bit());
+        static_cast<void>(QCoreApplication::libraryPaths());
+        if (wasSet) {
+            qputenv("QT_PLUGIN_PATH", before);
+        } else {
+            qunsetenv("QT_PLUGIN_PATH");
+        }
+    }
+    QCoreApplication::setLibraryPaths(paths);
+}
+#endif
 
 } // namespace
 
@@ -63,6 +121,10 @@ int main(int argc, char* argv[]) {
         toolkitArgv[toolkitArgc++] = platformOption;
         toolkitArgv[toolkitArgc++] = platform.data();
     }
+#if defined(__linux__)
+    NoBusOfItsOwn();
+    PluginsFromTheToolkitOnly();
+#endif
     QApplication app(toolkitArgc, toolkitArgv);
     // Wayland compositors and some task bars find the icon and name through
     // the desktop entry.

@@ -12,6 +12,11 @@
 # image plugin), and PLplot's Cairo driver, which vantorel-cli's plots load
 # at run time. Where dpkg-shlibdeps is missing, the Qt 6, PLplot and Cairo
 # libraries are declared by their Debian 12 names instead.
+#
+# The same tree gives the same package, byte for byte: the files, the archive
+# members and their compression carry the time of the changelog's latest
+# entry (SOURCE_DATE_EPOCH, as dpkg-buildpackage sets it), unless the
+# environment names another.
 
 if(NOT TARGET vantorel)
   return()
@@ -67,6 +72,22 @@ else()
   message(STATUS "dpkg-shlibdeps not found (Debian dpkg-dev): the .deb declares the Qt 6 libraries by name")
   string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6widgets6 (>= 6.4)" "libqt6gui6 (>= 6.4)"
     "libqt6core6 (>= 6.4)" libplplot17 libcairo2 plplot-driver-cairo)
+endif()
+
+find_program(VANTOREL_DPKG_PARSECHANGELOG dpkg-parsechangelog)
+if(VANTOREL_DPKG_PARSECHANGELOG)
+  execute_process(
+    COMMAND "${VANTOREL_DPKG_PARSECHANGELOG}" -l "${PROJECT_SOURCE_DIR}/dist/debian/changelog"
+      -S Timestamp
+    OUTPUT_VARIABLE VANTOREL_CHANGELOG_TIME OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE rc)
+  if(rc EQUAL 0 AND VANTOREL_CHANGELOG_TIME MATCHES "^[0-9]+$")
+    set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackTime.cmake")
+    file(WRITE "${CPACK_PROJECT_CONFIG_FILE}"
+      "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+      "  set(ENV{SOURCE_DATE_EPOCH} ${VANTOREL_CHANGELOG_TIME})\n"
+      "endif()\n")
+  endif()
 endif()
 
 # Where a Wayland desktop runs no XWayland, the window opens through Qt's

@@ -186,18 +186,21 @@ apt_sources() {
 # header-only, and libboost-dev holds its headers; libboost-math-dev would
 # add only its compiled C99 and TR1 libraries, which nothing here uses);
 # fast_float reads numbers; PLplot, its Cairo driver and Cairo draw
-# vantorel-cli's plots (the Windows build has none of them).
+# vantorel-cli's plots (the Windows build has none of them); dpkg-buildflags
+# (dpkg-dev) gives the release build Debian's hardening flags.
 RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-turbo-progs libboost-dev
-    libfast-float-dev libplplot-dev plplot-driver-cairo libcairo2-dev)
+    libfast-float-dev libplplot-dev plplot-driver-cairo libcairo2-dev dpkg-dev)
 
 # Packages for scripts/test. libclang-rt-dev is the runtime (libFuzzer, the
 # sanitizers) of the default clang, the one that `clang` installs, on every
 # release; qt6-wayland lets the Wayland test open the window on Wayland;
-# r-base-core's Rscript writes the references the designs are held to.
+# r-base-core's Rscript writes the references the designs are held to;
+# devscripts has hardening-check, lintian checks the .deb, and dbus-x11's
+# dbus-launch is what would start a bus where there is none.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format g++-mingw-w64-x86-64 xvfb xauth xdotool xclip x11-utils
-    imagemagick desktop-file-utils appstream dpkg-dev file time groff-base openbox weston xwayland
-    qt6-wayland fonts-liberation r-base-core)
+    imagemagick desktop-file-utils appstream file time groff-base openbox weston xwayland
+    qt6-wayland fonts-liberation r-base-core devscripts lintian dbus-x11)
 
 # Packages for the web edition (scripts/package-web) and its tests: Debian's
 # emscripten, GoogleTest's source for building it with em++, Chromium with

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QIcon>
 #include <QImageReader>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -91,6 +93,49 @@ QImage ReadPicture(const QString& path, const char* format) {
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }
+
+// The buttons of the message boxes carry the toolkit's own pictures (Yes,
+// No, Cancel, OK). The style reads them letting the reader find their format,
+// which loads the image plugins; this one reads the same pictures, PNGs among
+// the toolkit's resources, with their format named. Whether the buttons show
+// pictures at all stays the style's choice. (Some of the pictures are a
+// pixel or two less high than the size they are named by; the style goes by
+// that nominal size until it has drawn a picture once, these by their own
+// from the start, so a first drawing may take another of the three sizes.)
+class ButtonPictures : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap picture, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        QLatin1StringView name;
+        switch (picture) {
+        case SP_DialogYesButton:
+            name = QLatin1StringView("yes");
+            break;
+        case SP_DialogNoButton:
+            name = QLatin1StringView("no");
+            break;
+        case SP_DialogCancelButton:
+            name = QLatin1StringView("cancel");
+            break;
+        case SP_DialogOkButton:
+            name = QLatin1StringView("ok");
+            break;
+        default:
+            return QProxyStyle::standardIcon(picture, option, widget);
+        }
+        QIcon icon;
+        for (const int size : {16, 32, 128}) {
+            icon.addPixmap(QPixmap::fromImage(ReadPicture(
+                QStringLiteral(
+                    ":/qt-project.org/styles/commonstyle/images/standardbutton-%1-%2.png")
+                    .arg(name)
+                    .arg(size),
+                "png")));
+        }
+        // Should the toolkit ever lose these pictures, the style's own stand in.
+        return icon.isNull() ? QProxyStyle::standardIcon(picture, option, widget) : icon;
+    }
+};
 
 bool TakesFocus(Kind kind) {
     return kind == Kind::TextField || kind == Kind::List || kind == Kind::Button ||
@@ -376,7 +421,12 @@ void Main::SetFocus(Ctl c) {
 
 calc::Answer Main::ShowMessage(std::string_view prompt, calc::Buttons buttons,
                                std::optional<std::string_view> title) {
+    ButtonPictures pictures; // outlives the box
     QMessageBox box(this);
+    // The buttons are made with the button box's style.
+    if (auto* buttonBox = box.findChild<QDialogButtonBox*>()) {
+        buttonBox->setStyle(&pictures);
+    }
     box.setIcon(QMessageBox::NoIcon);
     box.setWindowTitle(FromUtf8(title.value_or(calc::kAppTitle)));
     box.setTextFormat(Qt::PlainText);

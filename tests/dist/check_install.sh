@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # check_install.sh CMAKE BUILD_DIR WORK_DIR: installs BUILD_DIR with the prefix
 # /usr into WORK_DIR/root and checks that exactly the program, its desktop
-# entry, icons, metainfo and licence, and vantorel-cli with its man page and
-# completion, land where a desktop looks for them, and
-# that appstreamcli accepts the installed tree as a whole (the metainfo finds
-# its desktop entry and icon).
+# entry, icons, metainfo, licence, changelog and man page, and vantorel-cli
+# with its man page and completion, land where a desktop looks for them, that
+# the installed programs carry no RUNPATH (the loader looks for libraries in
+# the system's folders only), and that appstreamcli accepts the installed tree
+# as a whole (the metainfo finds its desktop entry and icon).
 set -euo pipefail
 cmake=$1 build=$2 work=$3
 source "$(dirname "${BASH_SOURCE[0]}")/expected_files.sh"
@@ -23,8 +24,22 @@ fi
 for program in vantorel vantorel-cli; do
     [ -x "$work/root/usr/bin/$program" ] || { echo "FAIL: usr/bin/$program is not executable"; status=1; }
 done
-gzip -t "$work/root/usr/share/man/man1/vantorel-cli.1.gz" \
-    || { echo "FAIL: the man page is not gzip"; status=1; }
+for file in man/man1/vantorel.1.gz man/man1/vantorel-cli.1.gz doc/vantorel/changelog.gz; do
+    gzip -t "$work/root/usr/share/$file" || { echo "FAIL: usr/share/$file is not gzip"; status=1; }
+done
+# The window's man page names its command-line companion.
+zcat "$work/root/usr/share/man/man1/vantorel.1.gz" | grep -q '^\.BR vantorel\\-cli (1)' \
+    || { echo "FAIL: vantorel(1) does not name vantorel-cli(1)"; status=1; }
+if command -v readelf >/dev/null; then
+    for program in vantorel vantorel-cli; do
+        if readelf -d "$work/root/usr/bin/$program" | grep -E '\((RPATH|RUNPATH)\)'; then
+            echo "FAIL: the installed usr/bin/$program has a search path for libraries"
+            status=1
+        fi
+    done
+else
+    echo "readelf not found (Debian binutils): the search paths are not checked"
+fi
 
 if command -v appstreamcli >/dev/null; then
     bash "$(dirname "${BASH_SOURCE[0]}")/appstream_validate.sh" validate-tree "$work/root" || status=1

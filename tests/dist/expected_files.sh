@@ -3,6 +3,7 @@
 EXPECTED_FILES=(
     usr/bin/vantorel
     usr/bin/vantorel-cli
+    usr/share/man/man1/vantorel.1.gz
     usr/share/man/man1/vantorel-cli.1.gz
     usr/share/bash-completion/completions/vantorel-cli
     usr/share/applications/org.vantorel.Vantorel.desktop
@@ -16,5 +17,6 @@ EXPECTED_FILES=(
     usr/share/icons/hicolor/scalable/apps/org.vantorel.Vantorel.svg
     usr/share/metainfo/org.vantorel.Vantorel.metainfo.xml
     usr/share/doc/vantorel/copyright
+    usr/share/doc/vantorel/changelog.gz
     usr/share/doc/vantorel/LiberationSans-OFL.txt
 )
