@@ -32,6 +32,7 @@ using Policy = boost::math::policies::policy<
 // its quantiles are the critical values every answer shows to the last
 // digit, and it is cheap next to the non-central t.
 using NormalPolicy = boost::math::policies::policy<
+    boost::math::policies::promote_double<true>,
     boost::math::policies::domain_error<boost::math::policies::ignore_error>,
     boost::math::policies::pole_error<boost::math::policies::ignore_error>,
     boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
