@@ -698,8 +698,12 @@ std::optional<std::string> Replace(const std::filesystem::path& path, const std:
     std::filesystem::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder / ("." + path.filename().string() + "." + std::to_string(::getpid()) +
-                              "-" + std::to_string(counter++) + ".tmp");
+        // Appended piece by piece: GCC 12 warns of a false overlap in
+        // "." + a temporary string (its -Wrestrict bug 105329).
+        std::string name = ".";
+        name += path.filename().string();
+        name += '.' + std::to_string(::getpid()) + '-' + std::to_string(counter++) + ".tmp";
+        temporary = folder / name;
         // 0666: the file gets the permissions the user's umask gives new files.
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
