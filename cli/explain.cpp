@@ -1,5 +1,6 @@
 #include "explain.h"
 
+#include "explainwords.h"
 #include "textutil.h"
 
 #include <initializer_list>
@@ -7,38 +8,22 @@
 
 namespace cli {
 
-using calc::IsBinary;
-using calc::IsCluster;
-
 namespace {
 
 // The words and numbers of one row's explanation.
-class Explainer {
+class Explainer : private ExplainWords {
 public:
     Explainer(const Request& request, const Row& row, char mark)
-        : m_request(request),
-          m_row(row),
-          m_mark(mark),
-          m_binary(IsBinary(request.method)),
-          m_cluster(IsCluster(request.method)) {}
+        : ExplainWords(request, row, mark) {}
 
     Explanation Size() const;
     Explanation Power() const;
 
 private:
-    // An input or a whole number, exactly; a computed value, to six digits.
-    std::string Given(double v) const { return Shortest(v, m_mark); }
-    std::string Computed(double v) const { return Significant(v, m_mark); }
-
-    std::string ZAlpha() const { return Computed(m_row.zAlpha); }
-    std::string ZBeta() const { return m_row.zBeta ? Computed(*m_row.zBeta) : "-"; }
-    // " + zβ", or " − 2.3" for a zβ of -2.3 (a power below one half).
-    std::string PlusZBeta() const;
     double QuarterZAlphaSquared() const { return m_row.zAlpha * m_row.zAlpha / 4; }
     double P1() const { return m_row.control; }
     double P2() const { return m_row.intervention.value_or(0); }
     double PBar() const { return (P2() + P1()) / 2; }
-    std::string RoundingWords() const;
     std::string PowerPercent() const;
     // The power reached at the size reported, beside the target.
     std::string Reached() const;
@@ -54,26 +39,7 @@ private:
     // How the numbers were found, closing every sentence.
     std::string How() const;
     std::string Tail() const;
-
-    const Request& m_request;
-    const Row& m_row;
-    char m_mark;
-    bool m_binary;
-    bool m_cluster;
 };
-
-std::string Explainer::PlusZBeta() const {
-    const std::string zb = ZBeta();
-    if (zb.size() > 1 && zb[0] == '-') {
-        return Cat({" − ", std::string_view(zb).substr(1)});
-    }
-    return Cat({" + ", zb});
-}
-
-std::string Explainer::RoundingWords() const {
-    return m_request.rounding == Rounding::Up ? "rounded up"
-                                              : "rounded to the nearest, half to even";
-}
 
 std::string Explainer::PowerPercent() const {
     return m_row.powerPercent ? Given(*m_row.powerPercent) + "%" : "";

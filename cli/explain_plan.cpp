@@ -4,33 +4,25 @@
 
 #include "calc/design.h"
 #include "explain.h"
+#include "explainwords.h"
 #include "textutil.h"
 
 #include <cmath>
 
 namespace cli {
 
-using calc::IsBinary;
-using calc::IsCluster;
-
 namespace {
 
-class PlanExplainer {
+class PlanExplainer : private ExplainWords {
 public:
     PlanExplainer(const Request& request, const Row& row, char mark)
-        : m_request(request),
-          m_row(row),
-          m_mark(mark),
-          m_binary(IsBinary(request.method)),
-          m_cluster(IsCluster(request.method)) {}
+        : ExplainWords(request, row, mark) {}
 
     Explanation Size() const;
     Explanation Power() const;
     Explanation Difference() const;
 
 private:
-    std::string Given(double v) const { return Shortest(v, m_mark); }
-    std::string Computed(double v) const { return Significant(v, m_mark); }
     double Design(DesignNumber n, double otherwise) const {
         return m_row.design[static_cast<std::size_t>(n)].value_or(otherwise);
     }
@@ -38,15 +30,6 @@ private:
     double Margin() const { return Design(DesignNumber::Margin, 0); }
     bool Superiority() const { return m_request.hypothesis == Hypothesis::Superiority; }
     bool Equivalence() const { return m_request.hypothesis == Hypothesis::Equivalence; }
-    std::string ZAlpha() const { return Computed(m_row.zAlpha); }
-    std::string ZBeta() const { return m_row.zBeta ? Computed(*m_row.zBeta) : "-"; }
-    // " + zβ", or " − 0.25" for a zβ of -0.25 (a power below one half).
-    std::string PlusZBeta() const {
-        const std::string zb = ZBeta();
-        return zb.size() > 1 && zb[0] == '-' ? Cat({" − ", std::string_view(zb).substr(1)})
-                                             : Cat({" + ", zb});
-    }
-    std::string RoundingWords() const;
 
     // The size before rounding, and the steps from it to the size reported.
     std::string SizeFormula() const;
@@ -63,18 +46,7 @@ private:
     std::string What(const std::optional<double>& found) const;
     std::string Test() const;
     std::string How() const;
-
-    const Request& m_request;
-    const Row& m_row;
-    char m_mark;
-    bool m_binary;
-    bool m_cluster;
 };
-
-std::string PlanExplainer::RoundingWords() const {
-    return m_request.rounding == Rounding::Up ? "rounded up"
-                                              : "rounded to the nearest, half to even";
-}
 
 // Fleiss, Levin & Paik (2003) for unequal groups; under a margin the
 // one-sided test of Blackwelder (1982) with the unpooled variance.
