@@ -648,13 +648,9 @@ std::optional<double> SolvedFraction(const Design& d, const Effect& e, double df
         const bool fromWhole = whole != nullptr && d.ratio == 1;
         const double x0 = fromWhole ? std::max(kFewest, std::ceil(guess)) : guess;
         Evaluated first;
-        const auto root = ProbitSecant(
-            d, e,
-            [&](double n1) {
-                return Sizes{n1, d.ratio * n1, df};
-            },
-            x0, 1 / BaselineFactor(d), Square(GuessCritical(d).alpha) / (2 * (1 + d.ratio)), floor,
-            first);
+        const auto sizes = [&](double n1) { return Sizes{n1, d.ratio * n1, df}; };
+        const double shift = Square(GuessCritical(d).alpha) / (2 * (1 + d.ratio));
+        const auto root = ProbitSecant(d, e, sizes, x0, 1 / BaselineFactor(d), shift, floor, first);
         if (root) {
             if (fromWhole) {
                 *whole = first;

@@ -106,7 +106,11 @@ Error Once(std::optional<std::string_view>& slot, std::string_view name, std::st
     return std::nullopt;
 }
 
-template <bool Given::*Flag> Error Set(Given& given, std::string_view) {
+// A flag of Given (written as an alias: clang-format 14 and 19 space a
+// pointer to member before a name differently).
+using GivenFlag = bool Given::*;
+
+template <GivenFlag Flag> Error Set(Given& given, std::string_view) {
     given.*Flag = true;
     return std::nullopt;
 }

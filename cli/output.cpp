@@ -29,6 +29,9 @@ struct Value {
 Value Text(std::string_view s) {
     return {Value::Kind::Text, 0, s};
 }
+Value JsonText(std::string_view s) {
+    return {Value::Kind::Json, 0, s};
+}
 Value Exact(double v) {
     return {Value::Kind::Exact, v, {}};
 }
@@ -191,9 +194,7 @@ const Column kColumns[] = {
      },
      [](const Cell& c) { return Maybe(c.row.achievedPowerPercent, true); }},
     {"notes", K::Text, [](const Request& r) { return Planned(r) && !Displayed(r); },
-     [](const Cell& c) {
-         return Value{Value::Kind::Json, 0, c.notes};
-     }},
+     [](const Cell& c) { return JsonText(c.notes); }},
     {"formula", K::Text, Explained, [](const Cell& c) { return Text(c.explanation.formula); }},
     {"design_effect_formula", K::Text,
      [](const Request& r) { return Explained(r) && IsCluster(r.method); },

@@ -238,7 +238,7 @@ TEST_F(PlotTest, ReplacesAFileWithTheModeNewFilesGet) {
     EXPECT_EQ(Read(path).substr(1, 3), "PNG");
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    struct stat info {};
+    struct stat info = {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
     EXPECT_EQ(Entries(), std::vector<std::string>{"plot.png"});
