@@ -226,7 +226,12 @@ TEST_F(PlotTest, PdfIsOnePageWithoutADate) {
     while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r'))
         bytes.pop_back();
     EXPECT_EQ(bytes.substr(bytes.size() - 5), "%%EOF");
-    EXPECT_EQ(CountOf(bytes, "/Type /Page\n") + CountOf(bytes, "/Type /Page "), 1u);
+    // One page object, written "/Type /Page" by Cairo 1.16 and "/Type/Page"
+    // by 1.18; "/Pages" is the page tree.
+    const std::regex page(R"(/Type\s*/Page(?![A-Za-z]))");
+    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page),
+                            std::sregex_iterator()),
+              1);
     EXPECT_EQ(bytes.find("/CreationDate"), std::string::npos);
 }
 
