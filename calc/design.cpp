@@ -7,6 +7,7 @@
 #include <boost/math/distributions/non_central_t.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
+#include <boost/math/special_functions/gamma.hpp>
 #include <boost/math/tools/toms748_solve.hpp>
 #include <cmath>
 #include <cstdint>
@@ -152,9 +153,12 @@ std::optional<double> RootFrom(auto f, double guess, double floor, double minSte
     for (;;) {
         double lo = std::max(hi - step, floor);
         double flo = f(lo);
-        // No value there (the t-test too near no degrees of freedom): the
-        // first point towards hi that has one.
+        // No value there (the t-test too near no degrees of freedom, or a
+        // level too far in the tail for its critical value): the first
+        // point towards hi that has one.
+        bool valueless = false;
         for (int i = 0; i < 60 && std::isnan(flo); ++i) {
+            valueless = true;
             lo += (hi - lo) / 2;
             flo = f(lo);
         }
@@ -164,8 +168,10 @@ std::optional<double> RootFrom(auto f, double guess, double floor, double minSte
         if (flo <= 0) {
             return flo == 0 ? lo : Root(f, lo, hi, flo, fhi);
         }
-        if (lo <= floor) {
-            return floor;
+        // Already above the target where the values begin, or at the floor:
+        // the fewest the search can vouch for.
+        if (valueless || lo <= floor) {
+            return lo;
         }
         hi = lo;
         fhi = flo;
@@ -224,15 +230,72 @@ double TCritical(double n1, double n2, double df, double alpha, int sides) {
     if (std::isnan(nu) || (sides != 1 && sides != 2)) {
         return kNaN;
     }
-    return boost::math::quantile(boost::math::complement(StudentsT(nu), alpha / sides));
+    const StudentsT t(nu);
+    const double upper = alpha / sides;
+    const double critical = boost::math::quantile(boost::math::complement(t, upper));
+    // Far out in the tail (levels like 1e-150 on a few degrees of freedom)
+    // Boost's inversion can overflow or land wide of the level; a critical
+    // value that does not give the level back is none.
+    if (!std::isfinite(critical)) {
+        return kNaN;
+    }
+    if (std::fabs(critical) > 1e4 &&
+        !(std::fabs(boost::math::cdf(boost::math::complement(t, critical)) / upper - 1) < 1e-9)) {
+        return kNaN;
+    }
+    return critical;
 }
 
+// Boost's series for the non-central t starts at the Poisson index δ²/2,
+// which has to fit an int; beyond this δ it is not asked.
+constexpr double kLargestNoncentrality = 32768;
+
+// Bounds on the tails of a non-central t with ν degrees of freedom and
+// δ > 0, T = (Z + δ)/S with S = √(χ²_ν/ν). For any s > 0,
+//   P(T ≤ c) ≤ P(Z ≤ cs − δ) + P(S > s),  taken at s = δ/(2c) for c > 0
+//            ≤ Φ(−δ)                        for c ≤ 0;
+//   P(T > c) ≤ P(Z > cs − δ) + P(S < s),  taken at s = 2δ/c for c > 0.
+double NoncentralTBelowBound(double nu, double delta, double c) {
+    if (c <= 0) {
+        return NormalCdf(-delta);
+    }
+    const double s = delta / (2 * c);
+    return NormalCdf(-delta / 2) + boost::math::gamma_q(nu / 2, nu * s * s / 2, Policy());
+}
+
+double NoncentralTAboveBound(double nu, double delta, double c) {
+    if (c <= 0) {
+        return 1;
+    }
+    const double s = 2 * delta / c;
+    return NormalCdf(-delta) + boost::math::gamma_p(nu / 2, nu * s * s / 2, Policy());
+}
+
+// P(T > c) for the non-centrality of a difference delta (in SDs).
 double TBeyond(double delta, double n1, double n2, double df, double critical) {
     const double nu = TDegrees(n1, n2, df);
     if (std::isnan(nu) || std::isnan(critical)) {
         return kNaN;
     }
     const double ncp = delta / std::sqrt(1 / n1 + 1 / n2);
+    if (std::isnan(ncp)) {
+        return kNaN;
+    }
+    if (std::fabs(ncp) > kLargestNoncentrality) {
+        // So far out the answer is 0 or 1 to double precision, unless the
+        // critical value is about as far out; that one is not computed.
+        // For δ < 0, P(T_δ > c) = P(T_−δ < −c).
+        const double far = std::fabs(ncp);
+        const double c = ncp > 0 ? critical : -critical;
+        const bool beyondIsBelow = ncp < 0;
+        if (NoncentralTBelowBound(nu, far, c) <= 0x1p-54) {
+            return beyondIsBelow ? 0.0 : 1.0;
+        }
+        if (NoncentralTAboveBound(nu, far, c) <= 0x1p-54) {
+            return beyondIsBelow ? 1.0 : 0.0;
+        }
+        return kNaN;
+    }
     return boost::math::cdf(boost::math::complement(NonCentralT(nu, ncp), critical));
 }
 

@@ -737,4 +737,23 @@ TEST(TTest, SizeIsTheSmallestThatReachesThePower) {
     EXPECT_NEAR(*TTestFraction(0.5, 0.05, 2, 0.8), 63.76576, 1e-5); // R: 63.76576
 }
 
+// Far in the tails the t-test's power is 0 or 1 where that is its value to
+// the double's precision, and NaN where it cannot be computed; never a
+// thrown error, a wrong number or a search without end.
+TEST(TTest, FarTailsAreZeroOneOrNotComputed) {
+    EXPECT_EQ(TTestPower(1.25e6, 2, 2, 0.05, 2), 1); // non-centrality beyond Boost's series
+    EXPECT_EQ(TTestPower(-1e6, 3, 3, 0.05, 1), 0);
+    EXPECT_EQ(TTestPower(1e5, 3, 3, 1e-200, 2), 0); // the critical value far beyond 1e5
+    EXPECT_EQ(*TTestSize(1.25e6, 0.05, 2, 0.8), 2);
+    // Boost inverts this level to 6.5e53, which gives 4e-162 back.
+    EXPECT_TRUE(std::isnan(TTestPower(1, 2, 3, 1e-162, 2)));
+    const double tiny = TTestPower(1, 5, 5, 1e-150, 2);
+    EXPECT_TRUE(tiny > 0 && tiny < 1e-140) << tiny;
+    // Where the critical value is as far out as the non-centrality, no size
+    // is vouched for.
+    Design d = TTest();
+    d.alpha = 1e-300;
+    EXPECT_TRUE(std::holds_alternative<Refusal>(SolveSize(d, Difference(1e5))));
+}
+
 } // namespace
