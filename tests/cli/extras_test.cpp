@@ -8,6 +8,7 @@
 #include "calc/numbers.h"
 #include "cli/extras.h"
 #include "cli/run.h"
+#include "figures.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -272,30 +273,12 @@ TEST(LowPower, SignificanceAloneReachesIt) {
 
 namespace {
 
-// One number of the first row, for a table of cases.
-struct RowCase {
-    const char* name;
-    std::vector<std::string_view> args;
-    std::string key;
-    double expected;
-    double tolerance = 0; // absolute; 0 for an exact value
-};
+using clitest::Figure;
 
-std::ostream& operator<<(std::ostream& os, const RowCase& c) {
-    return os << c.name;
-}
-
-class RowValues : public testing::TestWithParam<RowCase> {};
+class RowValues : public testing::TestWithParam<Figure> {};
 
 TEST_P(RowValues, AsComputed) {
-    const RowCase& c = GetParam();
-    const auto rows = JsonRows(c.args);
-    ASSERT_FALSE(rows.empty());
-    if (c.tolerance == 0) {
-        EXPECT_EQ(Number(rows[0], c.key), c.expected) << rows[0];
-    } else {
-        EXPECT_NEAR(Number(rows[0], c.key), c.expected, c.tolerance) << rows[0];
-    }
+    clitest::ExpectFigure(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -304,55 +287,55 @@ INSTANTIATE_TEST_SUITE_P(
         // Exact quantiles with a power below one half: 6.785 gives 7, rounded
         // up by default and to the nearest alike (the window's constants
         // refuse a power of 40).
-        RowCase{"LowPowerUp",
-                {"continuous", "--difference", "1", "--sd", "1", "--power", "40"},
-                "n_per_group",
-                7},
-        RowCase{"LowPowerFraction",
-                {"continuous", "--difference", "1", "--sd", "1", "--power", "40"},
-                "n_fractional",
-                6.785447064961501,
-                1e-12},
-        RowCase{
+        Figure{"LowPowerUp",
+               {"continuous", "--difference", "1", "--sd", "1", "--power", "40"},
+               "n_per_group",
+               7},
+        Figure{"LowPowerFraction",
+               {"continuous", "--difference", "1", "--sd", "1", "--power", "40"},
+               "n_fractional",
+               6.785447064961501,
+               1e-12},
+        Figure{
             "LowPowerNearest",
             {"continuous", "--difference", "1", "--sd", "1", "--power", "40", "--round", "nearest"},
             "n_per_group",
             7},
         // The window's constants rounded up where nearest gives less:
         // 437.175 gives 438 up, 437 in the window.
-        RowCase{"TableConstantsUp",
-                {"binary", "--control", "0.2", "--intervention", "0.3", "--sig", "1", "--quantiles",
-                 "table", "--round", "up"},
-                "n_per_group",
-                438},
-        RowCase{"TableConstantsWindow",
-                {"binary", "--control", "0.2", "--intervention", "0.3", "--sig", "1", "--window"},
-                "n_per_group",
-                437},
+        Figure{"TableConstantsUp",
+               {"binary", "--control", "0.2", "--intervention", "0.3", "--sig", "1", "--quantiles",
+                "table", "--round", "up"},
+               "n_per_group",
+               438},
+        Figure{"TableConstantsWindow",
+               {"binary", "--control", "0.2", "--intervention", "0.3", "--sig", "1", "--window"},
+               "n_per_group",
+               437},
         // The power that one participant per group reaches:
         // Φ((0.1 − 1.95996·√(2·0.25·0.75)) / √(0.2·0.8 + 0.3·0.7)).
-        RowCase{"PowerAtOne",
-                {"binary", "--control", "0.2", "--intervention", "0.3", "--n", "1"},
-                "achieved_power_percent",
-                3.524387209890177,
-                1e-9},
-        RowCase{"PowerAtOneWindow",
-                {"binary", "--control", "0.2", "--intervention", "0.3", "--n", "1", "--window"},
-                "achieved_power_percent",
-                3.5241054526475595,
-                1e-9},
-        RowCase{"PowerAtOneMeans",
-                {"continuous", "--difference", "1", "--sd", "1", "--n", "1"},
-                "achieved_power_percent",
-                3.4441314081397953,
-                1e-9},
+        Figure{"PowerAtOne",
+               {"binary", "--control", "0.2", "--intervention", "0.3", "--n", "1"},
+               "achieved_power_percent",
+               3.524387209890177,
+               1e-9},
+        Figure{"PowerAtOneWindow",
+               {"binary", "--control", "0.2", "--intervention", "0.3", "--n", "1", "--window"},
+               "achieved_power_percent",
+               3.5241054526475595,
+               1e-9},
+        Figure{"PowerAtOneMeans",
+               {"continuous", "--difference", "1", "--sd", "1", "--n", "1"},
+               "achieved_power_percent",
+               3.4441314081397953,
+               1e-9},
         // A solved size below 2 is raised to 2; a size given is taken as given.
-        RowCase{"RaisedToTwo", {"continuous", "--difference", "50", "--sd", "1"}, "n_per_group", 2},
-        RowCase{"RaisedToTwoClusters",
-                {"cluster-continuous", "--difference", "2", "--sd", "1", "--cluster-size", "50",
-                 "--icc", "0"},
-                "clusters_per_arm",
-                2}),
+        Figure{"RaisedToTwo", {"continuous", "--difference", "50", "--sd", "1"}, "n_per_group", 2},
+        Figure{"RaisedToTwoClusters",
+               {"cluster-continuous", "--difference", "2", "--sd", "1", "--cluster-size", "50",
+                "--icc", "0"},
+               "clusters_per_arm",
+               2}),
     [](const auto& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -1,68 +1,20 @@
 // Published figures, asserted through the command line in its default mode
 // (exact quantiles, rounded up): each row a command, a column and the figure.
 
-#include "cli/run.h"
+#include "figures.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Figure {
-    const char* name;
-    std::vector<std::string> args;
-    std::string key;
-    double expected;
-    double tolerance = 0; // absolute; 0 for a whole number
-};
-
-std::ostream& operator<<(std::ostream& os, const Figure& f) {
-    return os << f.name;
-}
-
-// The value of `key` in the first data row of the CSV output.
-double Value(const std::vector<std::string>& args, const std::string& key) {
-    std::vector<std::string> all = args;
-    all.insert(all.end(), {"--format", "csv"});
-    const std::vector<std::string_view> views(all.begin(), all.end());
-    std::ostringstream out, err;
-    EXPECT_EQ(cli::Run(views, 1033, out, err), 0) << err.str();
-    std::istringstream lines(out.str());
-    std::string header, row;
-    std::getline(lines, header);
-    std::getline(lines, row);
-    auto split = [](const std::string& line) {
-        std::vector<std::string> cells;
-        std::stringstream s(line);
-        for (std::string cell; std::getline(s, cell, ',');) {
-            cells.push_back(cell);
-        }
-        return cells;
-    };
-    const auto keys = split(header);
-    const auto cells = split(row);
-    for (std::size_t i = 0; i < keys.size() && i < cells.size(); ++i) {
-        if (keys[i] == key) {
-            return std::stod(cells[i]);
-        }
-    }
-    ADD_FAILURE() << "no " << key << " in " << out.str();
-    return NAN;
-}
+using clitest::Figure;
 
 class PublishedFigures : public testing::TestWithParam<Figure> {};
 
 TEST_P(PublishedFigures, Reached) {
-    const Figure& f = GetParam();
-    const double got = Value(f.args, f.key);
-    if (f.tolerance == 0) {
-        EXPECT_EQ(got, f.expected);
-    } else {
-        EXPECT_NEAR(got, f.expected, f.tolerance);
-    }
+    clitest::ExpectFigure(GetParam());
 }
 
 std::vector<std::string> CohenT(const char* d) {

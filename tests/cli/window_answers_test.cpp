@@ -6,6 +6,7 @@
 #include "calc/method.h"
 #include "cli/run.h"
 #include "fakewindow.h"
+#include "figures.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -105,26 +106,7 @@ Output OnTheCommandLine(const Case& c) {
 
 // The value of a CSV column in the one data row.
 std::string Column(const std::string& csv, const std::string& key) {
-    std::istringstream lines(csv);
-    std::string header, row;
-    std::getline(lines, header);
-    std::getline(lines, row);
-    auto split = [](const std::string& line) {
-        std::vector<std::string> cells;
-        std::stringstream s(line);
-        for (std::string cell; std::getline(s, cell, ',');) {
-            cells.push_back(cell);
-        }
-        return cells;
-    };
-    const auto keys = split(header);
-    const auto cells = split(row);
-    for (std::size_t i = 0; i < keys.size() && i < cells.size(); ++i) {
-        if (keys[i] == key) {
-            return cells[i];
-        }
-    }
-    return "<no " + key + ">";
+    return clitest::FirstRowCell(csv, key).value_or("<no " + key + ">");
 }
 
 class WindowAnswersTest : public testing::TestWithParam<Case> {};
@@ -487,11 +469,7 @@ TEST(WindowAnswersTable, EveryRowIsTheWindowsAnswer) {
     std::getline(lines, line); // header
     int rows = 0;
     for (; std::getline(lines, line); ++rows) {
-        std::vector<std::string> cells;
-        std::stringstream s(line);
-        for (std::string cell; std::getline(s, cell, ',');) {
-            cells.push_back(cell);
-        }
+        const auto cells = clitest::CsvCells(line);
         ASSERT_EQ(cells.size(), 17u) << line;
         Case c{"row",    M::ClusterBinary, cells[1], cells[2], "",
                cells[3], cells[4],         cells[5], cells[6]};
