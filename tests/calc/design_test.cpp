@@ -747,6 +747,9 @@ TEST(TTest, FarTailsAreZeroOneOrNotComputed) {
     EXPECT_EQ(*TTestSize(1.25e6, 0.05, 2, 0.8), 2);
     // Boost inverts this level to 6.5e53, which gives 4e-162 back.
     EXPECT_TRUE(std::isnan(TTestPower(1, 2, 3, 1e-162, 2)));
+    // Here R's pt(ncp =) loses its accuracy (power.t.test gives 0.790789);
+    // R's integrate over χ²₄ of Φ(ncp − t·√(v/4)) gives 0.800000000005.
+    EXPECT_NEAR(TTestPower(1563.5987954077295, 3, 3, 1e-12, 2), 0.8, 1e-10);
     const double tiny = TTestPower(1, 5, 5, 1e-150, 2);
     EXPECT_TRUE(tiny > 0 && tiny < 1e-140) << tiny;
     // Where the critical value is as far out as the non-centrality, no size
