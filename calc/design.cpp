@@ -130,12 +130,18 @@ std::optional<double> RootFrom(auto f, double guess, double floor, double minSte
     if (const auto root = Secant(f, guess, fg, floor, slope)) {
         return root;
     }
+    // Each step is 4 times the last, and must move x: on a scale where it
+    // cannot (the step below the double's spacing there, or 0 in a scale of
+    // denormals) there is no root to find.
     double step = std::max(minStep, guess * 0.01);
     if (fg < 0) {
         double lo = guess;
         double flo = fg;
         for (;;) {
             const double hi = std::min(lo + step, kLargest);
+            if (!(hi > lo)) {
+                return std::nullopt;
+            }
             const double fhi = f(hi);
             if (fhi >= 0) {
                 return fhi == 0 ? hi : Root(f, lo, hi, flo, fhi);
@@ -152,6 +158,9 @@ std::optional<double> RootFrom(auto f, double guess, double floor, double minSte
     double fhi = fg;
     for (;;) {
         double lo = std::max(hi - step, floor);
+        if (!(lo < hi)) {
+            return lo == floor ? std::optional<double>(floor) : std::nullopt;
+        }
         double flo = f(lo);
         // No value there (the t-test too near no degrees of freedom, or a
         // level too far in the tail for its critical value): the first
@@ -1189,6 +1198,23 @@ std::optional<Bracket> FirstTurn(auto g) {
 }
 
 Answer<double> DetectableMeans(const Design& d, const Effect& e, Sizes s, double zAlpha) {
+    if (e.sd != 1) {
+        // Searched for in SDs, the scale the search's range and steps are
+        // meant for, and scaled back: the same answer at any scale.
+        Design inSds = d;
+        inSds.margin = d.margin / e.sd;
+        Effect standard = e;
+        standard.difference = e.difference / e.sd;
+        standard.sd = 1;
+        Answer<double> answer = DetectableMeans(inSds, standard, s, zAlpha);
+        if (double* difference = std::get_if<double>(&answer)) {
+            *difference *= e.sd;
+            if (!std::isfinite(*difference)) {
+                return Refuse(Reason::BeyondRange);
+            }
+        }
+        return answer;
+    }
     if (d.test == Test::T) {
         // The sizes are fixed, and with them the critical value.
         const Sizes analysed = Analysed(d, s);

@@ -463,6 +463,23 @@ TEST(OtherQuestions, PowerAtGivenSizes) {
     EXPECT_TRUE(std::isnan(std::get<Reached>(t).zBeta));
 }
 
+// The difference detectable at a size is in the SD's units at any scale of
+// SD: the search runs in SDs.
+TEST(OtherQuestions, DetectableDifferenceScalesWithTheSd) {
+    auto detectable = [](Design d, double sd) {
+        d.margin *= sd;
+        const auto answer = Detectable(d, Difference(0, sd), Given{.n1 = 20});
+        return std::holds_alternative<double>(answer) ? std::get<double>(answer) / sd : NAN;
+    };
+    const Design designs[] = {Means(), TTest(), NonInferior(TTest(), 0.2)};
+    for (const Design& d : designs) {
+        const double inSds = detectable(d, 1);
+        for (const double sd : {1e-300, 1e-5, 1e10, 1e300}) {
+            EXPECT_NEAR(detectable(d, sd), inSds, 1e-12 * std::fabs(inSds)) << sd;
+        }
+    }
+}
+
 // ---- every solved size is where the power reaches the target
 
 struct Consistent {
