@@ -689,9 +689,14 @@ std::optional<std::string> WriteAll(int fd, const std::string& bytes) {
     return std::nullopt;
 }
 
+// A file name as a message shows it: whole, its control characters escaped.
+std::string ShownName(const std::filesystem::path& path) {
+    return Quoted(path.string(), std::string_view::npos);
+}
+
 std::optional<std::string> Replace(const std::filesystem::path& path, const std::string& bytes) {
     const auto cannot = [&path](const char* why) {
-        return "cannot write " + path.string() + ": " + why;
+        return "cannot write " + ShownName(path) + ": " + why;
     };
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
     static std::atomic<unsigned> counter = 0; // files are written outside the lock
@@ -735,7 +740,7 @@ std::optional<std::string> WritePlot(const Figure& figure, const std::filesystem
     else if (extension == ".pdf")
         format = Format::Pdf;
     else
-        return "cannot write " + path.string() + ": a plot's file name must end in one of " +
+        return "cannot write " + ShownName(path) + ": a plot's file name must end in one of " +
                PlotExtensions();
 
     Scene scene;

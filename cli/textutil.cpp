@@ -108,11 +108,10 @@ std::string TwoDecimals(double value, char mark) {
     return WithMark(std::string(buffer, ec == std::errc() ? end : buffer), mark);
 }
 
-std::string Quoted(std::string_view value) {
-    constexpr std::size_t kMost = 40;
+std::string Quoted(std::string_view value, std::size_t most) {
     bool cut = false;
-    if (value.size() > kMost) {
-        std::size_t end = kMost;
+    if (value.size() > most) {
+        std::size_t end = most;
         while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) {
             --end;
         }

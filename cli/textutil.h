@@ -24,10 +24,11 @@ std::string Significant(double value, char mark = '.');
 // `value` with two decimals ("79.98"), with `mark`: a power in a sentence.
 std::string TwoDecimals(double value, char mark = '.');
 
-// A value as a message quotes it: control characters as \xNN, at most 40
-// bytes (cut at a character boundary, "..." added), and in double quotes when
-// it is empty or holds a blank.
-std::string Quoted(std::string_view value);
+// A value as a message quotes it: control characters as \xNN, at most
+// `most` bytes (cut at a character boundary, "..." added), and in double
+// quotes when it is empty or holds a blank. A file name is quoted whole.
+constexpr std::size_t kQuotedMost = 40;
+std::string Quoted(std::string_view value, std::size_t most = kQuotedMost);
 
 // `text` as the body of a JSON string (quotes, backslashes and control
 // characters escaped; the text must be UTF-8).

@@ -292,6 +292,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"FolderInTheWay", "folder.png", "cannot write PATH: Is a directory"}),
     [](const auto& c) { return std::string(c.param.name); });
 
+// A name is shown whole and on one line: a line break escaped, in quotes
+// for its blank.
+TEST_F(PlotTest, ARefusedNameIsShownOnOneLine) {
+    const fs::path path = m_folder / "a\nb c.txt";
+    EXPECT_EQ(cli::WritePlot(Sample(), path),
+              "cannot write \"" + (m_folder / "a\\x0ab c.txt").string() +
+                  "\": a plot's file name must end in one of .svg, .png, .pdf");
+}
+
 TEST_F(PlotTest, AFigureThatCannotBeDrawnKeepsTheOldFile) {
     const fs::path path = m_folder / "plot.svg";
     Write(path, "old");
