@@ -913,8 +913,13 @@ Answer<Size> SolveFixedClusters(const Design& d, const Effect& e, double k) {
             };
             double no = std::max(1.0, std::floor(k));
             double yes = std::max(no + 1, refusal.leastClusters);
-            while (yes - no > 1) {
+            // Where whole numbers are further apart than 1 (beyond 2^53)
+            // the halving ends at the spacing.
+            while (yes - no > 1 && std::isfinite(yes)) {
                 const double mid = std::floor(no + (yes - no) / 2);
+                if (!(mid > no && mid < yes)) {
+                    break;
+                }
                 (enough(mid) ? yes : no) = mid;
             }
             refusal.leastClusters = yes;

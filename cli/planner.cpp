@@ -164,8 +164,10 @@ std::string Because(const Request& request, const design::Refusal& refusal, cons
                    "the significance level alone reaches this power, so the size would be 0");
     case design::Reason::TooFewClusters:
         return Cat({"--clusters ", Shortest(row.clustersPerArm.value_or(0)),
-                    ": too few clusters for this power at any cluster size; the fewest are ",
-                    Shortest(refusal.leastClusters), " per arm"});
+                    ": too few clusters for this power at any cluster size; ",
+                    std::isfinite(refusal.leastClusters)
+                        ? Cat({"the fewest are ", Shortest(refusal.leastClusters), " per arm"})
+                        : std::string("no number of clusters is enough")});
     case design::Reason::NothingDetectable:
         return "no effect can be detected with this size";
     case design::Reason::BeyondRange:

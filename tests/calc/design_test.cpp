@@ -422,6 +422,23 @@ TEST(FixedClusters, TooFewUnderTNamesTheLeastThatWorks) {
     EXPECT_TRUE(std::holds_alternative<Refusal>(SolveSize(d, Difference(0.5), least - 1)));
 }
 
+// A CV so large that the least k is beyond 2^53, where whole numbers are
+// further apart than 1, ends the search at their spacing; one whose square
+// overflows leaves no number enough.
+TEST(FixedClusters, TooFewWithAVastCv) {
+    Design d = TTest();
+    d.method = Method::ClusterContinuous;
+    d.icc = 0.5;
+    d.clusterCv = 1e10;
+    const Answer<Size> vast = SolveSize(d, Difference(1), 3);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(vast));
+    EXPECT_NEAR(std::get<Refusal>(vast).leastClusters, 7.848879734349094e+20, 1e9);
+    d.clusterCv = 1e200;
+    const Answer<Size> endless = SolveSize(d, Difference(1), 3);
+    ASSERT_TRUE(std::holds_alternative<Refusal>(endless));
+    EXPECT_EQ(std::get<Refusal>(endless).leastClusters, INFINITY);
+}
+
 // Powers and detectable effects refuse what the sizes refuse, and say when
 // no effect is enough.
 TEST(OtherQuestions, Refusals) {

@@ -283,6 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "--clusters", "5", "--power", "80"},
                 "--clusters 5: too few clusters for this power at any cluster size; the fewest "
                 "are 15 per arm"},
+        BadCase{"NoClustersEnough",
+                {"cluster-continuous", "--difference", "1", "--sd", "1", "--icc", "0.5",
+                 "--cluster-cv", "1e200", "--clusters", "3", "--power", "80"},
+                "--clusters 3: too few clusters for this power at any cluster size; no number "
+                "of clusters is enough"},
         BadCase{"ClusterSizeBelowOne",
                 {"cluster-binary", "--control", "0.2", "--intervention", "0.3", "--icc", "0.05",
                  "--cluster-size", "0.5"},
