@@ -258,6 +258,11 @@ double TCritical(double n1, double n2, double df, double alpha, int sides) {
 // Boost's series for the non-central t starts at the Poisson index δ²/2,
 // which has to fit an int; beyond this δ it is not asked.
 constexpr double kLargestNoncentrality = 32768;
+// From this δ on the bounds below are tried first. Where they settle the
+// answer, Boost's series is not needed, and for a few degrees of freedom
+// below 1 it can take seconds there (3 s at ν = 0.5, δ = 8419); where they
+// do not, it takes at most a few milliseconds (a grid of 180,000 designs).
+constexpr double kBoundedNoncentrality = 20;
 
 // Bounds on the tails of a non-central t with ν degrees of freedom and
 // δ > 0, T = (Z + δ)/S with S = √(χ²_ν/ν). For any s > 0,
@@ -290,10 +295,10 @@ double TBeyond(double delta, double n1, double n2, double df, double critical) {
     if (std::isnan(ncp)) {
         return kNaN;
     }
-    if (std::fabs(ncp) > kLargestNoncentrality) {
-        // So far out the answer is 0 or 1 to double precision, unless the
-        // critical value is about as far out; that one is not computed.
-        // For δ < 0, P(T_δ > c) = P(T_−δ < −c).
+    if (std::fabs(ncp) > kBoundedNoncentrality) {
+        // Far out the answer is 0 or 1 to double precision, unless the
+        // critical value is about as far out. For δ < 0,
+        // P(T_δ > c) = P(T_−δ < −c).
         const double far = std::fabs(ncp);
         const double c = ncp > 0 ? critical : -critical;
         const bool beyondIsBelow = ncp < 0;
@@ -303,7 +308,9 @@ double TBeyond(double delta, double n1, double n2, double df, double critical) {
         if (NoncentralTAboveBound(nu, far, c) <= 0x1p-54) {
             return beyondIsBelow ? 1.0 : 0.0;
         }
-        return kNaN;
+        if (far > kLargestNoncentrality) {
+            return kNaN; // beyond Boost's series, and not settled by the bounds
+        }
     }
     return boost::math::cdf(boost::math::complement(NonCentralT(nu, ncp), critical));
 }
