@@ -15,6 +15,10 @@
 // sizes: each size is its n_fractional rounded as the row says, and with the
 // table constants and rounding to the nearest, each row's sizes are those
 // the Calculate command gives on the fake window for that row's inputs.
+//
+// Plots are written into a scratch folder of the run's own, emptied after
+// each input and removed at the end: a --plot value keeps only what follows
+// its last slash, put in that folder, so that no input writes outside it.
 
 #include "calc/calculator.h"
 #include "calc/method.h"
@@ -28,6 +32,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -69,6 +74,39 @@ std::vector<std::string> Split(std::string_view data) {
         data.remove_prefix(end + 1);
     }
     return args;
+}
+
+std::filesystem::path g_scratch;
+
+void RemoveScratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(g_scratch, ignored);
+}
+
+void EmptyScratch() {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(g_scratch, ignored)) {
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+}
+
+// A --plot value, in either form, in the scratch folder instead of the
+// folders it names.
+void KeepPlotsInScratch(std::vector<std::string>& args) {
+    auto lastPart = [](const std::string& value) {
+        const auto slash = value.rfind('/');
+        return (g_scratch / (slash == std::string::npos ? value : value.substr(slash + 1)))
+            .string();
+    };
+    constexpr std::string_view kJoined = "--plot=";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--plot" && i + 1 < args.size()) {
+            ++i;
+            args[i] = lastPart(args[i]);
+        } else if (args[i].rfind(kJoined, 0) == 0) {
+            args[i] = std::string(kJoined) + lastPart(args[i].substr(kJoined.size()));
+        }
+    }
 }
 
 bool IsWhole(std::string_view cell) {
@@ -208,6 +246,18 @@ bool BracketsBalance(const std::string& json) {
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::string folder = (base / "vantorel-cli-fuzz-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        std::perror("cli_fuzz: a scratch folder for the plots");
+        std::abort();
+    }
+    g_scratch = folder;
+    std::atexit(RemoveScratch);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     std::int32_t language = 1033;
@@ -215,11 +265,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         language = (static_cast<unsigned char>(input.front()) % 2 == 0) ? 1033 : 1031;
         input.remove_prefix(1);
     }
-    const std::vector<std::string> args = Split(input);
+    std::vector<std::string> args = Split(input);
+    KeepPlotsInScratch(args);
     const std::vector<std::string_view> views(args.begin(), args.end());
 
     std::ostringstream out, err;
     const int status = cli::Run(views, language, out, err, 2000);
+    EmptyScratch();
     const std::string o = out.str(), e = err.str();
 
     Require(status == 0 || status == 2, "the exit status is 0 or 2", args, o, e);
