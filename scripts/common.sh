@@ -200,7 +200,7 @@ RUN_PACKAGES=(cmake ninja-build g++ qt6-base-dev libxcb1-dev pkgconf libjpeg-tur
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-dev clang-format g++-mingw-w64-x86-64 xvfb xauth xdotool xclip x11-utils
     imagemagick desktop-file-utils appstream file time groff-base openbox weston xwayland
-    qt6-wayland fonts-liberation r-base-core devscripts lintian dbus-x11)
+    qt6-wayland fonts-liberation r-base-core devscripts lintian dbus-x11 poppler-utils)
 
 # Packages for the web edition (scripts/package-web) and its tests: Debian's
 # emscripten, GoogleTest's source for building it with em++, Chromium with

@@ -218,7 +218,24 @@ TEST_F(PlotTest, SvgIsXmlWithEveryTextAsGiven) {
         EXPECT_TRUE(HasText(texts, text)) << text;
 }
 
+// What pdfinfo (Debian poppler-utils) reads in a PDF. Cairo 1.18 keeps the
+// page and information objects in compressed object streams, where no
+// search of the bytes finds them.
+std::string PdfInfo(const fs::path& path) {
+    const std::string command = std::string(PDFINFO) + " '" + path.string() + "' 2>&1";
+    std::string info;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            info.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return info;
+}
+
 TEST_F(PlotTest, PdfIsOnePageWithoutADate) {
+    if (std::string(PDFINFO).empty())
+        GTEST_SKIP() << "pdfinfo not found (Debian poppler-utils)";
     const fs::path path = m_folder / "plot.pdf";
     ASSERT_EQ(cli::WritePlot(Sample(), path), std::nullopt);
     std::string bytes = Read(path);
@@ -226,13 +243,11 @@ TEST_F(PlotTest, PdfIsOnePageWithoutADate) {
     while (!bytes.empty() && (bytes.back() == '\n' || bytes.back() == '\r'))
         bytes.pop_back();
     EXPECT_EQ(bytes.substr(bytes.size() - 5), "%%EOF");
-    // One page object, written "/Type /Page" by Cairo 1.16 and "/Type/Page"
-    // by 1.18; "/Pages" is the page tree.
-    const std::regex page(R"(/Type\s*/Page(?![A-Za-z]))");
-    EXPECT_EQ(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page),
-                            std::sregex_iterator()),
-              1);
-    EXPECT_EQ(bytes.find("/CreationDate"), std::string::npos);
+    ASSERT_EQ(path.string().find('\''), std::string::npos); // quoted for the shell as is
+    const std::string info = PdfInfo(path);
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"((^|\n)Pages:\s+1\n)"))) << info;
+    EXPECT_TRUE(std::regex_search(info, std::regex(R"((^|\n)Producer:\s+cairo)"))) << info;
+    EXPECT_EQ(info.find("CreationDate"), std::string::npos) << info;
 }
 
 TEST_F(PlotTest, ReplacesAFileWithTheModeNewFilesGet) {
