@@ -3,8 +3,10 @@
 // The input is split at NUL bytes into the arguments (argv cannot hold a NUL
 // itself). The first byte, when the input is long enough, picks the user's
 // language: an even byte a point, an odd byte a comma as the decimal mark.
-// The tables are capped at 2,000 rows here so that one input stays fast; the
-// cap itself is the same code at any size.
+// The tables are capped at 200 rows here so that one input stays fast: the
+// slowest rows known, t-test powers at levels near 1e-300 where Boost's
+// series needs up to 60 ms, then take seconds, not minutes. The cap itself
+// is the same code at any size.
 //
 // Besides crashes, hangs and undefined behaviour (the sanitizers), a failed
 // check below aborts: an exit status other than 0 or 2; a refusal that is
@@ -270,7 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> views(args.begin(), args.end());
 
     std::ostringstream out, err;
-    const int status = cli::Run(views, language, out, err, 2000);
+    const int status = cli::Run(views, language, out, err, 200);
     EmptyScratch();
     const std::string o = out.str(), e = err.str();
 
