@@ -31,9 +31,16 @@ using Policy = boost::math::policies::policy<
     boost::math::policies::evaluation_error<boost::math::policies::ignore_error>>;
 // The normal distribution keeps Boost's default promotion to long double:
 // its quantiles are the critical values every answer shows to the last
-// digit, and it is cheap next to the non-central t.
+// digit, and it is cheap next to the non-central t. Not in WebAssembly:
+// there long double is a 128-bit float in software, and the clang 19 of
+// Debian 13's emscripten crashes folding its constants (std::sqrt(2.0L)).
+#ifdef __EMSCRIPTEN__
+constexpr bool kNormalInLongDouble = false;
+#else
+constexpr bool kNormalInLongDouble = true;
+#endif
 using NormalPolicy = boost::math::policies::policy<
-    boost::math::policies::promote_double<true>,
+    boost::math::policies::promote_double<kNormalInLongDouble>,
     boost::math::policies::domain_error<boost::math::policies::ignore_error>,
     boost::math::policies::pole_error<boost::math::policies::ignore_error>,
     boost::math::policies::overflow_error<boost::math::policies::ignore_error>,
