@@ -31,7 +31,7 @@ apt_update() {
 ensure_packages() {
     local missing=() pkg
     for pkg in "$@"; do
-        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' \
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep 'install ok installed' >/dev/null \
             || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0

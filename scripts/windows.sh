@@ -89,7 +89,7 @@ windows_deb_src_lines() {
 # Adds a deb-src entry for each enabled deb entry of the machine when apt
 # knows no qt6-base source yet.
 windows_ensure_deb_src() {
-    if apt-cache showsrc qt6-base 2>/dev/null | grep -q '^Package: qt6-base$'; then
+    if apt-cache showsrc qt6-base 2>/dev/null | grep '^Package: qt6-base$' >/dev/null; then
         return 0
     fi
     local sudo=() dir=/etc/apt/sources.list.d lines

@@ -28,7 +28,7 @@ for file in man/man1/vantorel.1.gz man/man1/vantorel-cli.1.gz doc/vantorel/chang
     gzip -t "$work/root/usr/share/$file" || { echo "FAIL: usr/share/$file is not gzip"; status=1; }
 done
 # The window's man page names its command-line companion.
-zcat "$work/root/usr/share/man/man1/vantorel.1.gz" | grep -q '^\.BR vantorel\\-cli (1)' \
+zcat "$work/root/usr/share/man/man1/vantorel.1.gz" | grep '^\.BR vantorel\\-cli (1)' >/dev/null \
     || { echo "FAIL: vantorel(1) does not name vantorel-cli(1)"; status=1; }
 if command -v readelf >/dev/null; then
     for program in vantorel vantorel-cli; do

@@ -65,7 +65,7 @@ for program in vantorel vantorel-cli; do
     if readelf -d "$file" | grep -E '\((RPATH|RUNPATH)\)'; then
         fail "usr/bin/$program has a search path for libraries"
     fi
-    readelf -S -W "$file" | grep -q ' \.comment ' && fail "usr/bin/$program has a .comment section"
+    readelf -S -W "$file" | grep ' \.comment ' >/dev/null && fail "usr/bin/$program has a .comment section"
 done
 
 missing=()

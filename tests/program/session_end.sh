@@ -46,7 +46,7 @@ left() {
     local pid
     for pid in /proc/[0-9]*; do
         if [ "$(session_of "${pid#/proc/}")" = "$1" ] ||
-            tr '\0' '\n' 2>/dev/null <"$pid/environ" | grep -qx "$mark"; then
+            tr '\0' '\n' 2>/dev/null <"$pid/environ" | grep -x "$mark" >/dev/null; then
             echo "${pid#/proc/} $(tr '\0' ' ' 2>/dev/null <"$pid/cmdline")"
         fi
     done
@@ -56,7 +56,7 @@ cleanup() {
     # Whatever the test found left is ended here, not kept running.
     local pid
     for pid in /proc/[0-9]*; do
-        tr '\0' '\n' 2>/dev/null <"$pid/environ" | grep -qx "$mark" && kill "${pid#/proc/}" 2>/dev/null
+        tr '\0' '\n' 2>/dev/null <"$pid/environ" | grep -x "$mark" >/dev/null && kill "${pid#/proc/}" 2>/dev/null
     done
     [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true

@@ -60,11 +60,11 @@ if [ -n "$wm" ]; then
     wm_pid=$!
     # A window manager announces itself on the root window.
     for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null && break
         kill -0 "$wm_pid" 2>/dev/null || fail "$wm did not start: $(cat "$work/wm.log")"
         sleep 0.1
     done
-    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "$wm did not start"
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep 'window id' >/dev/null || fail "$wm did not start"
 fi
 
 # US English, so that decimals are written with a point; the X platform.

@@ -94,7 +94,7 @@ while IFS=$'\t' read -r method control inter sd ave icc title message focus empt
     xdotool windowfocus --sync "$box"
     xdotool key Return
     for _ in $(seq 50); do
-        xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -qvx "$wid" || break
+        xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vx "$wid" >/dev/null || break
         sleep 0.1
     done
     xdotool windowfocus --sync "$wid"

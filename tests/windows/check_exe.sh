@@ -83,7 +83,7 @@ trap 'rm -f "$rsrc"' EXIT
 x86_64-w64-mingw32-objcopy -O binary -j .rsrc "$exe" "$rsrc"
 strings=$(iconv -f UTF-16LE -t UTF-8 -c "$rsrc" | tr -c '[:print:]' '\n' | grep -v '^$' || true)
 for pair in "ProductName=Vantorel" "ProductVersion=$version" "FileVersion=$version"; do
-    grep -A1 -x "${pair%%=*}" <<<"$strings" | grep -qx "${pair#*=}" || fail "version information lacks $pair"
+    grep -A1 -x "${pair%%=*}" <<<"$strings" | grep -x "${pair#*=}" >/dev/null || fail "version information lacks $pair"
 done
 grep -q '^MIT License' <<<"$(grep -A1 -x LegalCopyright <<<"$strings" | tail -n1 | sed 's/.*\. //')" ||
     fail "version information names no licence"

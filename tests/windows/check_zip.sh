@@ -15,7 +15,7 @@ for text in LICENSE LGPL-3 GPL-3 LiberationSans-OFL Qt-third-party MinGW-w64-run
 done
 # Qt's bundled FreeType draws the window's text.
 for part in zlib LibPNG PCRE2 HarfBuzz Freetype 'Unicode Character Database'; do
-    grep '^[^ ]' "$folder/Qt-third-party.txt" 2>/dev/null | grep -qF "$part" ||
+    grep '^[^ ]' "$folder/Qt-third-party.txt" 2>/dev/null | grep -F "$part" >/dev/null ||
         fail "Qt-third-party.txt lists no $part"
 done
 [ $status = 0 ] &&

@@ -28,17 +28,19 @@ dir=$(find "$users" -path '*/AppData/Local/Programs/Vantorel' -type d -print -qu
     cmp -s "$portable/$file" "$dir/$file" || fail "$file is not installed as packaged"
 done
 [ -e "$dir/uninstall.exe" ] || fail "no uninstaller"
-find "$users" -path '*/Start Menu/Programs/Vantorel.lnk' | grep -q . || fail "no Start-menu entry"
-wine reg query "$key" /v UninstallString 2>/dev/null | grep -qF 'uninstall.exe' ||
-    fail "the uninstaller is not registered"
+find "$users" -path '*/Start Menu/Programs/Vantorel.lnk' | grep . >/dev/null || fail "no Start-menu entry"
+entry=$(wine reg query "$key" /v UninstallString 2>&1) || true
+[[ $entry == *uninstall.exe* ]] || fail "the uninstaller is not registered: $entry"
 echo "installed: $(find "$dir" -type f | wc -l) files, Start-menu entry, uninstaller registered"
 
 # The uninstaller copies itself away and starts that copy; wineserver -w
 # waits for the copy too.
-wine "$dir/uninstall.exe" /S >/dev/null 2>&1 || fail "the uninstaller failed"
+status=0
+output=$(wine "$dir/uninstall.exe" /S 2>&1) || status=$?
+[ "$status" -eq 0 ] || fail "the uninstaller failed with status $status: $(tail -n 5 <<<"$output")"
 wineserver -w
 [ ! -e "$dir" ] || fail "left behind: $(find "$dir" | head -n 5)"
-! find "$users" -path '*/Start Menu/Programs/Vantorel.lnk' | grep -q . ||
+! find "$users" -path '*/Start Menu/Programs/Vantorel.lnk' | grep . >/dev/null ||
     fail "the Start-menu entry is left"
 ! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstall entry is left in the registry"
 echo "uninstalled: folder, Start-menu entry and registry entry removed"
