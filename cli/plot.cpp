@@ -17,6 +17,7 @@
 #include <plplot.h>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 // PLplot keeps its streams, its error handlers and its list of drivers in
 // global state, so one figure is drawn at a time, each on a stream of its own
@@ -150,15 +151,16 @@ void AddCurve(const Curve& curve, std::size_t index, Scene& scene, Bounds& bound
     const PLINT style = kCurveStyles[(index / kCurveColours.size()) % kCurveStyles.size()];
     bool marked = false;
     Run run{{}, {}, colour, style};
+    // The run is moved, not copied: GCC 14 warns of a false overflow in
+    // copying a vector of one point (-Warray-bounds, at -O2).
     const auto close = [&] {
         if (run.x.size() == 1) {
-            scene.marks.push_back(run);
+            scene.marks.push_back(std::move(run));
             marked = true;
         } else if (run.x.size() > 1) {
-            scene.lines.push_back(run);
+            scene.lines.push_back(std::move(run));
         }
-        run.x.clear();
-        run.y.clear();
+        run = Run{{}, {}, colour, style};
     };
     for (std::size_t j = 0; j < curve.x.size(); ++j) {
         if (!std::isfinite(curve.x[j]) || !std::isfinite(curve.y[j])) {
