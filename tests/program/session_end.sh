@@ -15,17 +15,11 @@
 # usage: session_end.sh PROGRAM
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
 
 program=$1
-readonly SKIPPED=77
-for tool in Xvfb xdotool setsid; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool is not installed"; exit $SKIPPED; }
-done
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+skip_without Xvfb xdotool setsid
 # Without dbus-launch (Debian dbus-x11) libdbus could not start a bus anyway,
 # and the count below would hold whatever the program did.
 command -v dbus-launch >/dev/null 2>&1 || fail "dbus-launch is needed (package dbus-x11)"
@@ -52,14 +46,13 @@ left() {
     done
 }
 cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
+    stop_all "$program_pid"
     # Whatever the test found left is ended here, not kept running.
     local pid
     for pid in /proc/[0-9]*; do
         tr '\0' '\n' 2>/dev/null <"$pid/environ" | grep -x "$mark" >/dev/null && kill "${pid#/proc/}" 2>/dev/null
     done
-    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_all "$bus_pid" "$xvfb_pid"
     wait 2>/dev/null || true
     rm -rf "$work"
 }

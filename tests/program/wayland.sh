@@ -9,28 +9,16 @@
 # usage: wayland.sh PROGRAM
 # Exits 77 (skipped) when weston, Xwayland, xdotool or Qt's Wayland plugin is missing.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 
 program=$1
-readonly SKIPPED=77
-
-for tool in weston Xwayland xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit $SKIPPED
-    fi
-done
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+skip_without weston Xwayland xdotool
 
 work=$(mktemp -d)
 weston_pid=
 program_pid=
 cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
+    stop_all "$program_pid" "$weston_pid"
     wait 2>/dev/null || true
     rm -rf "$work"
 }

@@ -13,24 +13,14 @@
 # usage: window_e2e.sh PROGRAM ARTIFACT_DIR [WINDOW_MANAGER]
 # Exits 77 (skipped) when Xvfb, xdotool or the window manager is missing.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../lib/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../lib/xvfb.sh"
 
 program=$1
 artifacts=$2
 wm=${3:-}
-readonly SKIPPED=77
-
-for tool in Xvfb xdotool $wm; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit $SKIPPED
-    fi
-done
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck disable=SC2086 # $wm is one word or none
+skip_without Xvfb xdotool $wm
 
 for tool in xclip import xprop; do
     command -v "$tool" >/dev/null 2>&1 || fail "$tool is needed (packages xclip, imagemagick, x11-utils)"
@@ -42,9 +32,7 @@ xvfb_pid=
 wm_pid=
 program_pid=
 cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_all "$program_pid" "$wm_pid" "$xvfb_pid"
     wait 2>/dev/null || true
     rm -rf "$work"
 }

@@ -11,28 +11,18 @@
 # Exits 77 (skipped) when Xvfb or xdotool is missing.
 set -euo pipefail
 here=$(dirname "${BASH_SOURCE[0]}")
+source "$here/../lib/common.sh"
 source "$here/../lib/xvfb.sh"
 
 program=$1
-readonly SKIPPED=77
-for tool in Xvfb xdotool; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "skipped: $tool is not installed"
-        exit $SKIPPED
-    fi
-done
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+skip_without Xvfb xdotool
 command -v xclip >/dev/null 2>&1 || fail "xclip is needed (package xclip)"
 
 work=$(mktemp -d)
 xvfb_pid=
 program_pid=
 cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    stop_all "$program_pid" "$xvfb_pid"
     wait 2>/dev/null || true
     rm -rf "$work"
 }
